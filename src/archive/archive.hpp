@@ -1,0 +1,39 @@
+#pragma once
+// The archive file: absolute-position reads, the resource index and the catalogue.
+
+#include "program.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace mv {
+
+constexpr uint8_t kTitleMarker = 155;
+constexpr int kFillerRows = 24;
+
+// Reads never fail: past the end they return fewer bytes, or zeros for the integers.
+void SeekTo(Archive& a, int32_t position);
+std::string ReadBytes(Archive& a, int count);
+uint8_t ReadU8At(Archive& a, int32_t position);
+int16_t ReadI16At(Archive& a, int32_t position);
+int32_t ReadI32At(Archive& a, int32_t position);
+
+// Opens MOLTIVAN.DAT of the current directory and loads the resource index.
+bool OpenArchive(Program& p);
+void LoadResourceIndex(Archive& a);
+// First record, in index order, whose 12-byte name contains name; 0 when none does.
+int32_t FindResource(const Archive& a, std::string_view name);
+// As FindResource, but a resource the index lacks ends the run with a console line naming it.
+int32_t RequireResource(Program& p, std::string_view name);
+void LoadCatalogue(Program& p);
+// Level from the position of the first title marker: (p div 2) - 1 in a byte.
+uint8_t TitleLevel(const std::array<uint8_t, 37>& title);
+// The title text proper: after the marker, up to the first byte 0.
+std::string TitleText(const ArchiveEntry& e);
+// fileName up to its first byte 0.
+std::string EntryFileName(const ArchiveEntry& e);
+bool FileNameContains(const ArchiveEntry& e, std::string_view what);
+// The entry at index, or a blank filler entry for an index outside the directory.
+const ArchiveEntry& EntryOrFiller(const Archive& a, int index);
+
+} // namespace mv

@@ -1,0 +1,15 @@
+#pragma once
+// The two title pictures and the lock picture.
+
+#include "program.hpp"
+
+#include <string>
+
+namespace mv {
+
+std::string TitlePictureName(int16_t number); // "TITEL0.PCX" or "TITEL1.PCX"
+void SwitchTitlePicture(Program& p);
+// Plane 3 of rows 34 to 445; leaves plane 3 alone selected.
+void DrawLockPicture(Program& p);
+
+} // namespace mv

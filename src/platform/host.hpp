@@ -1,0 +1,27 @@
+#pragma once
+// The one seam between the machine model and the outside world: time, presenting, input, sound.
+
+#include <cstdint>
+#include <string>
+
+namespace mv {
+
+struct Machine;
+
+struct Host {
+    virtual ~Host() = default;
+    // Wall-clock seconds since midnight, not yet rounded to clock ticks.
+    virtual double WallSeconds(Machine& m) = 0;
+    // An input poll: move pending keys, pointer motion and buttons into the model. A host may wait
+    // a little for the next event when the program sits in a pure input-wait loop.
+    virtual void PollInput(Machine& m) = 0;
+    // Returns at the start of the next vertical retrace.
+    virtual void WaitRetrace(Machine& m) = 0;
+    virtual void Pause(Machine& m, double seconds) = 0;
+    // Sounds hz for soundSeconds and returns after holdSeconds; ticks is the duration as asked for.
+    virtual void Tone(Machine& m, int hz, int ticks, double soundSeconds, double holdSeconds) = 0;
+    virtual void ModeChanged(Machine&) {}
+    virtual void FileWritten(Machine&, const std::string& /*name*/, int64_t /*bytes*/) {}
+};
+
+} // namespace mv

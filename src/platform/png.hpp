@@ -1,0 +1,26 @@
+#pragma once
+// PNG files through libpng.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mv {
+
+// 0xFFRRGGBB pixels written as an RGB PNG; false on failure.
+bool WritePngRgb(const std::string& path, int width, int height, const uint32_t* pixels);
+
+struct PngImage {
+    int width = 0, height = 0;
+    bool indexed = false;
+    std::vector<uint8_t> indices;   // for indexed images, one byte a pixel
+    std::vector<uint32_t> palette;  // 0xFFRRGGBB
+    std::vector<uint32_t> pixels;   // always filled: 0xAARRGGBB
+};
+// Empty error string on success.
+std::string ReadPng(const std::string& path, PngImage& out);
+// An indexed PNG with its palette (8-bit values); written to path atomically by the caller.
+bool WritePngIndexed(const std::string& path, int width, int height, const uint8_t* indices,
+                     const std::vector<uint32_t>& palette);
+
+} // namespace mv

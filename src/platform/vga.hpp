@@ -1,0 +1,34 @@
+#pragma once
+// The 640 x 480 16-colour planar display and its 16 colour registers.
+
+#include "platform/machine.hpp"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace mv {
+
+// The standard 16 colours that both modes start with, as 6-bit values.
+extern const std::array<Rgb, 16> kDefaultColours;
+
+void SetGraphicsMode(Machine& m);
+void SetTextMode(Machine& m);
+void ClearGraphics(Machine& m);
+
+void SetPlaneMask(Machine& m, uint8_t mask);
+// Offsets are 80 * row + column; bytes outside the 480 rows are dropped.
+void WriteByte(Machine& m, int32_t offset, uint8_t value);
+void WriteBytes(Machine& m, int32_t offset, const uint8_t* bytes, size_t count);
+void FillBytes(Machine& m, int32_t offset, uint8_t value, size_t count);
+
+// Lines and boxes write all four planes and are clipped to the screen.
+void DrawLine(Machine& m, int x1, int y1, int x2, int y2, uint8_t colour);
+void DrawBox(Machine& m, int x1, int y1, int x2, int y2, uint8_t colour, uint16_t pattern = 0xFFFF);
+void FillBox(Machine& m, int x1, int y1, int x2, int y2, uint8_t colour);
+
+void SetColourRegister(Machine& m, int index, Rgb colour);
+Rgb GetColourRegister(const Machine& m, int index);
+
+uint8_t PixelColour(const Vga& vga, int x, int y);
+
+} // namespace mv

@@ -1,0 +1,78 @@
+#pragma once
+// The program-wide state: one plain struct per owning subsystem, all owned by one Program.
+
+#include "platform/files.hpp"
+#include "platform/machine.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mv {
+
+struct RunState {
+    std::string commandLine; // lower-cased command tail
+    int16_t startMinute = 0;
+    int16_t mousePresent = 0;
+};
+
+struct ResourceRecord {
+    std::array<uint8_t, 12> name{};
+    int32_t position = 0;
+};
+
+struct ArchiveEntry {
+    std::array<uint8_t, 37> title{};
+    uint8_t level = 0;
+    uint8_t expanded = 0;
+    int32_t descriptionPosition = 0;
+    int32_t dataPosition = 0;
+    std::array<uint8_t, 12> fileName{};
+};
+
+struct Archive {
+    DataFile file;
+    int64_t position = 0; // the one shared read position
+    std::vector<ResourceRecord> index; // ResourceIndex, records 1..resourceCount stored from [0]
+    std::vector<ArchiveEntry> directory; // ArchiveDirectory, 0..lastEntryIndex + 24
+    int16_t lastEntryIndex = 0;
+};
+
+using PaletteTable = std::array<Rgb, 16>;
+
+struct BitmapFont {
+    std::array<uint8_t, 4096> glyphs{};
+};
+
+struct InputState {
+    int16_t pointerX = 0, pointerY = 0;
+};
+
+struct BrowserState {
+    int16_t topPosition = 0;
+    int16_t selectedRow = 1;
+    int16_t drawnTop = 0;
+    int16_t currentEntry = 0;
+    int16_t autoRepeat = 0;
+};
+
+struct PaneState {
+    int16_t descriptionLayer = 0;
+    int32_t shownDescription = 0;
+};
+
+struct Program {
+    explicit Program(Machine& machine) : m(machine) {}
+    Machine& m;
+    RunState run;
+    Archive archive;
+    PaletteTable palette{};
+    BitmapFont font;
+    int16_t titlePictureNumber = 0;
+    InputState input;
+    BrowserState browser;
+    PaneState pane;
+};
+
+} // namespace mv
