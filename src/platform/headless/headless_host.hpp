@@ -1,0 +1,81 @@
+#pragma once
+// The simulated machine's host for tests and moltivan-headless: a virtual clock, scripted input,
+// snapshots and a report of tones, mode switches and files.
+
+#include "platform/host.hpp"
+#include "platform/machine.hpp"
+#include "platform/program_end.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mv {
+
+struct ScriptCommand {
+    enum class Kind { Key, Type, Mouse, Down, Up, Click, Wait, Idle, Snap };
+    Kind kind = Kind::Key;
+    std::string text; // key bytes, typed text or snapshot name
+    int x = 0, y = 0;
+    uint16_t button = 1;
+    double seconds = 0;
+    int line = 0;
+};
+
+// A key name of the script (a printable character, Enter, Esc, F1, PgDn, ...) as key bytes.
+std::optional<std::string> KeyFromName(std::string_view name);
+// false with a message naming the line on a line it cannot read.
+bool ParseScript(std::string_view text, std::vector<ScriptCommand>& out, std::string& error);
+
+struct HeadlessOptions {
+    std::string outDir = ".";
+    double start_s = 12 * 3600.0; // virtual wall clock at start
+    double limit_s = 3600.0;
+    bool writeFiles = false; // snapshots and report.txt into outDir
+};
+
+struct HeadlessHost final : Host {
+    explicit HeadlessHost(HeadlessOptions options = {});
+    void SetScript(std::vector<ScriptCommand> commands);
+
+    double WallSeconds(Machine& m) override;
+    void PollInput(Machine& m) override;
+    void WaitRetrace(Machine& m) override;
+    void Pause(Machine& m, double seconds) override;
+    void Tone(Machine& m, int hz, int ticks, double soundSeconds, double holdSeconds) override;
+    void ModeChanged(Machine& m) override;
+    void FileWritten(Machine& m, const std::string& name, int64_t bytes) override;
+
+    // Writes NAME.png (and NAME.txt in text mode) into outDir and logs it.
+    void Snap(Machine& m, const std::string& name);
+    // The last report line and final snapshot; writes report.txt when writeFiles is set.
+    void Finish(Machine& m, ProgramEnd::Why why);
+    void Log(const std::string& event);
+
+    HeadlessOptions options;
+    double now_s = 0; // virtual seconds since the start
+    std::vector<std::string> report; // "TIME EVENT ..." lines
+    struct ToneEvent {
+        double at_s;
+        int hz, ticks;
+    };
+    std::vector<ToneEvent> tones;
+    long retraces = 0;
+    // Called at every retrace, before time moves on; lets tests watch animations step by step.
+    std::function<void(Machine&)> onRetrace;
+
+  private:
+    void Advance(Machine& m, double seconds);
+    void RunScript(Machine& m, bool idle);
+    std::vector<ScriptCommand> script_;
+    size_t next_ = 0;
+    double waitUntil_ = -1;
+    bool idleWanted_ = false;
+    double idleSince_ = 0;
+    uint16_t clickButton_ = 0;
+    double clickSince_ = 0;
+};
+
+} // namespace mv

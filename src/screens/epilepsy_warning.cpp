@@ -1,0 +1,7 @@
+#include "screens/epilepsy_warning.hpp"
+
+namespace mv {
+
+void EpilepsyWarning(Program&) {}
+
+} // namespace mv

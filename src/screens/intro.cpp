@@ -1,0 +1,7 @@
+#include "screens/intro.hpp"
+
+namespace mv {
+
+void IntroAnimation(Program&) {}
+
+} // namespace mv
