@@ -1,2 +1,4 @@
 // moltivan-dat: build, list, extract and check archives.
-int main() { return 0; }
+int main() {
+    return 0;
+}
