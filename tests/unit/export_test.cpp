@@ -23,6 +23,24 @@ namespace {
 using mvtest::ArchiveBuilder;
 using mvtest::Rig;
 using mvtest::TestEntry;
+using namespace std::string_literals;
+
+TestEntry Item(int level, const std::string& title, const std::string& fileName, const std::string& data) {
+    TestEntry e;
+    e.level = level;
+    e.text = title;
+    e.fileName = fileName;
+    e.data = data;
+    return e;
+}
+
+// Screen bytes compared with the first difference named, instead of printing kilobytes.
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return ::testing::AssertionSuccess();
+    size_t i = 0;
+    while (i < actual.size() && i < expected.size() && actual[i] == expected[i]) ++i;
+    return ::testing::AssertionFailure() << "first difference at byte " << i << " of " << expected.size();
+}
 
 const std::string kFailed = "Export auf schreibgesch\x81tze Datentr\x84ger nicht m\x94glich!";
 
@@ -140,8 +158,8 @@ const std::vector<std::pair<int, int>> kFailureTone{{80, 3}};
 TEST_F(ExportTest, PictureFromTheBrowser) {
     const auto rows = NoisyRows(10, 6, 1);
     entries = {
-        {0, "Bilder", "", {}, ""},
-        {1, "Muster", "MUSTER.PCX", {}, mvtest::PictureBlockBytes(10, 6, mvtest::TestPalette(), 0xC5, rows)}};
+        Item(0, "Bilder", "", ""),
+        Item(1, "Muster", "MUSTER.PCX", mvtest::PictureBlockBytes(10, 6, mvtest::TestPalette(), 0xC5, rows))};
     Load();
     Export(1);
     const std::string file = rig.ReadFile("MUSTER.PCX");
@@ -155,7 +173,7 @@ TEST_F(ExportTest, PictureFromTheBrowser) {
         EXPECT_EQ(static_cast<uint8_t>(file[18 + 3 * i]), mv::PcxColourValue(palette[i].b));
     }
     const std::string message = "Das Bild wurde als MUSTER.PCX gespeichert...";
-    EXPECT_EQ(Band(rig.m), BandWith(40 - static_cast<int>(message.size()) / 2, message));
+    EXPECT_TRUE(SameBytes(Band(rig.m), BandWith(40 - static_cast<int>(message.size()) / 2, message)));
     EXPECT_EQ(Tones(), kSuccessTone);
     EXPECT_EQ(rig.m.vga.planeMask, 3);
 }
@@ -163,21 +181,20 @@ TEST_F(ExportTest, PictureFromTheBrowser) {
 TEST_F(ExportTest, RunsOfTheArchiveAreRecodedRowByRow) {
     // Plane 1 holds a run longer than the row, whose rest is dropped; plane 2 a run of none and the marker
     // itself.
-    const std::string coded = std::string("\xC5\x03\xAA\x11") + "\xC5\x0A\x22" +
-                              "\xC5\x00\x99\xC5\x01\xC5\x01\x02\x03" + "\x7F\x7F\x7F\x7F";
-    entries = {{0, "Muster", "RUNS.PCX", {}, RawPicture(4, 1, 0xC5, coded)}};
+    const std::string coded =
+        "\xC5\x03\xAA\x11"s + "\xC5\x0A\x22"s + "\xC5\x00\x99\xC5\x01\xC5\x01\x02\x03"s + "\x7F\x7F\x7F\x7F"s;
+    entries = {Item(0, "Muster", "RUNS.PCX", RawPicture(4, 1, 0xC5, coded))};
     Load();
     Export(0);
     const std::string file = rig.ReadFile("RUNS.PCX");
-    ASSERT_EQ(file.size(), 128u + 13u);
-    EXPECT_EQ(file.substr(128),
-              std::string("\xC3\xAA\x11") + "\xC4\x22" + "\xC1\xC5\x01\x02\x03" + "\xC4\x7F");
+    ASSERT_EQ(file.size(), 128u + 12u);
+    EXPECT_EQ(file.substr(128), "\xC3\xAA\x11"s + "\xC4\x22"s + "\xC1\xC5\x01\x02\x03"s + "\xC4\x7F"s);
 }
 
 TEST_F(ExportTest, FullScreenPictureStraddlesTheInputBuffer) {
     const auto rows = NoisyRows(80, 480, 7);
     entries = {
-        {0, "Gross", "GROSS.PCX", {}, mvtest::PictureBlockBytes(80, 480, mvtest::TestPalette(), 0xC5, rows)}};
+        Item(0, "Gross", "GROSS.PCX", mvtest::PictureBlockBytes(80, 480, mvtest::TestPalette(), 0xC5, rows))};
     Load();
     Export(0, 0);
     const std::string file = rig.ReadFile("GROSS.PCX");
@@ -189,22 +206,22 @@ TEST_F(ExportTest, FullScreenPictureStraddlesTheInputBuffer) {
 }
 
 TEST_F(ExportTest, FromThePictureViewOnlyTheToneTells) {
-    entries = {{0, "Muster", "MUSTER.PCX", {}, mvtest::SolidPicture(8, 4, 5, mvtest::TestPalette())},
-               {0, "Gesperrt", "NEIN.PCX", {}, mvtest::SolidPicture(8, 4, 5, mvtest::TestPalette())}};
+    entries = {Item(0, "Muster", "MUSTER.PCX", mvtest::SolidPicture(8, 4, 5, mvtest::TestPalette())),
+               Item(0, "Gesperrt", "NEIN.PCX", mvtest::SolidPicture(8, 4, 5, mvtest::TestPalette()))};
     Load();
     Put(rig, "NEIN.PCX", "alt");
     chmod((rig.dir + "/NEIN.PCX").c_str(), 0444);
     const std::string before = Band(rig.m);
     Export(0, 0);
     Export(1, 0);
-    EXPECT_EQ(Band(rig.m), before);
+    EXPECT_TRUE(SameBytes(Band(rig.m), before));
     EXPECT_EQ(Tones(), (std::vector<std::pair<int, int>>{{900, 1}, {80, 3}}));
     EXPECT_TRUE(ReadPcx(rig.ReadFile("MUSTER.PCX")).complete);
     EXPECT_EQ(rig.ReadFile("NEIN.PCX"), "alt");
 }
 
 TEST_F(ExportTest, OverALongerFileNothingIsLeftBehind) {
-    entries = {{0, "Muster", "MUSTER.PCX", {}, mvtest::SolidPicture(8, 4, 5, mvtest::TestPalette())}};
+    entries = {Item(0, "Muster", "MUSTER.PCX", mvtest::SolidPicture(8, 4, 5, mvtest::TestPalette()))};
     Load();
     Put(rig, "MUSTER.PCX", std::string(5000, 'x'));
     Export(0);
@@ -217,19 +234,19 @@ TEST_F(ExportTest, OverALongerFileNothingIsLeftBehind) {
 }
 
 TEST_F(ExportTest, EntryWithoutContent) {
-    entries = {{0, "Leer", "LEER.PCX", {}, ""}};
+    entries = {Item(0, "Leer", "LEER.PCX", "")};
     Load();
     Export(0);
-    EXPECT_EQ(Band(rig.m), BandWith(17, "Keine exportierbaren Daten an dieser Stelle..."));
+    EXPECT_TRUE(SameBytes(Band(rig.m), BandWith(17, "Keine exportierbaren Daten an dieser Stelle...")));
     EXPECT_TRUE(Tones().empty());
     EXPECT_EQ(FilesIn(rig.dir), std::set<std::string>{"MOLTIVAN.DAT"});
 }
 
 TEST_F(ExportTest, EntryOfAnotherKindLeavesTheStripEmpty) {
-    entries = {{0, "Notiz", "NOTIZ.DOC", {}, "irgendwas"}};
+    entries = {Item(0, "Notiz", "NOTIZ.DOC", "irgendwas")};
     Load();
     Export(0);
-    EXPECT_EQ(Band(rig.m), BandWith(0, ""));
+    EXPECT_TRUE(SameBytes(Band(rig.m), BandWith(0, "")));
     EXPECT_TRUE(Tones().empty());
     EXPECT_EQ(FilesIn(rig.dir), std::set<std::string>{"MOLTIVAN.DAT"});
 }
@@ -267,12 +284,12 @@ TEST_F(ExportTest, BadNamesWriteNothing) {
                                  "\x01X.PCX",
                                  "X\x1B.PCX"};
     for (const std::string& name : names)
-        entries.push_back({0, "Bild", name, {}, mvtest::SolidPicture(8, 4, 5, mvtest::TestPalette())});
+        entries.push_back(Item(0, "Bild", name, mvtest::SolidPicture(8, 4, 5, mvtest::TestPalette())));
     Load();
     for (size_t i = 0; i < std::size(names); ++i) {
         rig.host.tones.clear();
         Export(static_cast<int>(i));
-        EXPECT_EQ(Band(rig.m), BandWith(17, kFailed)) << i;
+        EXPECT_TRUE(SameBytes(Band(rig.m), BandWith(17, kFailed))) << i;
         EXPECT_EQ(Tones(), kFailureTone) << i;
     }
     EXPECT_EQ(FilesIn(rig.dir), std::set<std::string>{"MOLTIVAN.DAT"});
@@ -281,30 +298,30 @@ TEST_F(ExportTest, BadNamesWriteNothing) {
 }
 
 TEST_F(ExportTest, ReadOnlyDirectory) {
-    entries = {{0, "Muster", "MUSTER.PCX", {}, mvtest::SolidPicture(8, 4, 5, mvtest::TestPalette())}};
+    entries = {Item(0, "Muster", "MUSTER.PCX", mvtest::SolidPicture(8, 4, 5, mvtest::TestPalette()))};
     Load();
     chmod(rig.dir.c_str(), 0555);
     Export(0);
     chmod(rig.dir.c_str(), 0755);
-    EXPECT_EQ(Band(rig.m), BandWith(17, kFailed));
+    EXPECT_TRUE(SameBytes(Band(rig.m), BandWith(17, kFailed)));
     EXPECT_EQ(Tones(), kFailureTone);
     EXPECT_EQ(FilesIn(rig.dir), std::set<std::string>{"MOLTIVAN.DAT"});
 }
 
 TEST_F(ExportTest, ReadOnlyFileStaysAsItWas) {
-    entries = {{0, "Muster", "MUSTER.PCX", {}, mvtest::SolidPicture(8, 4, 5, mvtest::TestPalette())}};
+    entries = {Item(0, "Muster", "MUSTER.PCX", mvtest::SolidPicture(8, 4, 5, mvtest::TestPalette()))};
     Load();
     Put(rig, "MUSTER.PCX", "alter Inhalt");
     chmod((rig.dir + "/MUSTER.PCX").c_str(), 0444);
     Export(0);
-    EXPECT_EQ(Band(rig.m), BandWith(17, kFailed));
+    EXPECT_TRUE(SameBytes(Band(rig.m), BandWith(17, kFailed)));
     EXPECT_EQ(Tones(), kFailureTone);
     EXPECT_EQ(rig.ReadFile("MUSTER.PCX"), "alter Inhalt");
     EXPECT_EQ(FilesIn(rig.dir), (std::set<std::string>{"MOLTIVAN.DAT", "MUSTER.PCX"}));
 }
 
 TEST_F(ExportTest, DirectoryInPlaceOfTheFile) {
-    entries = {{0, "Muster", "MUSTER.PCX", {}, mvtest::SolidPicture(8, 4, 5, mvtest::TestPalette())}};
+    entries = {Item(0, "Muster", "MUSTER.PCX", mvtest::SolidPicture(8, 4, 5, mvtest::TestPalette()))};
     Load();
     std::filesystem::create_directory(rig.dir + "/MUSTER.PCX");
     Export(0);
@@ -327,18 +344,15 @@ struct FileSizeLimit {
 };
 
 TEST_F(ExportTest, WriteFailureIsAFailure) {
-    entries = {{0,
-                "Gross",
-                "GROSS.PCX",
-                {},
-                mvtest::PictureBlockBytes(80, 480, mvtest::TestPalette(), 0xC5, NoisyRows(80, 480, 3))}};
+    entries = {Item(0, "Gross", "GROSS.PCX",
+                    mvtest::PictureBlockBytes(80, 480, mvtest::TestPalette(), 0xC5, NoisyRows(80, 480, 3)))};
     Load();
     Put(rig, "GROSS.PCX", "alter Inhalt");
     {
-        FileSizeLimit limit(20000);
+        FileSizeLimit limit(5000);
         Export(0);
     }
-    EXPECT_EQ(Band(rig.m), BandWith(17, kFailed));
+    EXPECT_TRUE(SameBytes(Band(rig.m), BandWith(17, kFailed)));
     EXPECT_EQ(Tones(), kFailureTone);
     EXPECT_EQ(rig.ReadFile("GROSS.PCX"), "alter Inhalt");
     EXPECT_EQ(FilesIn(rig.dir), (std::set<std::string>{"MOLTIVAN.DAT", "GROSS.PCX"}));
@@ -347,19 +361,19 @@ TEST_F(ExportTest, WriteFailureIsAFailure) {
 TEST_F(ExportTest, PictureCutShortByTheEndOfTheArchive) {
     std::string block = mvtest::SolidPicture(10, 20, 5, mvtest::TestPalette());
     block.resize(block.size() - 7);
-    entries = {{0, "Kurz", "KURZ.PCX", {}, block}};
+    entries = {Item(0, "Kurz", "KURZ.PCX", block)};
     Load();
     Export(0);
-    EXPECT_EQ(Band(rig.m), BandWith(17, kFailed));
+    EXPECT_TRUE(SameBytes(Band(rig.m), BandWith(17, kFailed)));
     EXPECT_EQ(Tones(), kFailureTone);
     EXPECT_EQ(FilesIn(rig.dir), std::set<std::string>{"MOLTIVAN.DAT"});
 }
 
 TEST_F(ExportTest, BlocksNoViewerCouldShowAreRefused) {
-    entries = {{0, "Null", "NULL.PCX", {}, RawPicture(0, 4, 0xC5, std::string(16, '\x01'))},
-               {0, "Breit", "BREIT.PCX", {}, RawPicture(81, 1, 0xC5, std::string(4 * 81, '\x01'))},
-               {0, "Hoch", "HOCH.PCX", {}, RawPicture(1, 481, 0xC5, std::string(4 * 481, '\x01'))},
-               {0, "Flach", "FLACH.PCX", {}, RawPicture(1, 0, 0xC5, "")}};
+    entries = {Item(0, "Null", "NULL.PCX", RawPicture(0, 4, 0xC5, std::string(16, '\x01'))),
+               Item(0, "Breit", "BREIT.PCX", RawPicture(81, 1, 0xC5, std::string(4 * 81, '\x01'))),
+               Item(0, "Hoch", "HOCH.PCX", RawPicture(1, 481, 0xC5, std::string(4 * 481, '\x01'))),
+               Item(0, "Flach", "FLACH.PCX", RawPicture(1, 0, 0xC5, ""))};
     Load();
     for (int i = 0; i < 4; ++i) Export(i);
     EXPECT_EQ(Tones(), (std::vector<std::pair<int, int>>(4, {80, 3})));
@@ -367,7 +381,7 @@ TEST_F(ExportTest, BlocksNoViewerCouldShowAreRefused) {
 }
 
 TEST_F(ExportTest, HeadlessHostHearsOfTheFile) {
-    entries = {{0, "Muster", "MUSTER.PCX", {}, mvtest::SolidPicture(8, 4, 5, mvtest::TestPalette())}};
+    entries = {Item(0, "Muster", "MUSTER.PCX", mvtest::SolidPicture(8, 4, 5, mvtest::TestPalette()))};
     Load();
     Export(0);
     const std::string size = std::to_string(rig.ReadFile("MUSTER.PCX").size());

@@ -21,6 +21,23 @@ namespace {
 using mvtest::Rig;
 using mvtest::TestEntry;
 
+TestEntry Item(int level, const std::string& title, const std::string& fileName, const std::string& data) {
+    TestEntry e;
+    e.level = level;
+    e.text = title;
+    e.fileName = fileName;
+    e.data = data;
+    return e;
+}
+
+// Screen bytes compared with the first difference named, instead of printing kilobytes.
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return ::testing::AssertionSuccess();
+    size_t i = 0;
+    while (i < actual.size() && i < expected.size() && actual[i] == expected[i]) ++i;
+    return ::testing::AssertionFailure() << "first difference at byte " << i << " of " << expected.size();
+}
+
 const std::string kFailed = "Export auf schreibgesch\x81tze Datentr\x84ger nicht m\x94glich!";
 
 std::set<std::string> FilesIn(const std::string& dir) {
@@ -87,23 +104,23 @@ const std::vector<std::pair<int, int>> kFailureTone{{80, 3}};
 
 TEST_F(TextExportTest, BrowserKeepsStoredLinesViewerDropsTrailingBlanks) {
     const std::vector<std::string> stored{"A", "", "B  "};
-    Load({{0, "Text", "TEXT.TXT", {}, mvtest::TextBlockBytes(3, stored)}});
+    Load({Item(0, "Text", "TEXT.TXT", mvtest::TextBlockBytes(3, stored))});
     FromBrowser(0);
     EXPECT_EQ(rig.ReadFile("TEXT.TXT"), std::string("A\r\n\r\nB  \r\n"));
     const std::string message = "Der Text wurde als TEXT.TXT gespeichert...";
-    EXPECT_EQ(Strip(rig.m), StripWith(40 - static_cast<int>(message.size()) / 2, message));
+    EXPECT_TRUE(SameBytes(Strip(rig.m), StripWith(40 - static_cast<int>(message.size()) / 2, message)));
     EXPECT_EQ(Tones(), kSuccessTone);
     EXPECT_EQ(rig.m.vga.planeMask, 3);
 
     rig.host.tones.clear();
     FromViewer(0, ViewerLines(3, stored));
     EXPECT_EQ(rig.ReadFile("TEXT.TXT"), std::string("A\r\n\r\nB\r\n"));
-    EXPECT_EQ(Strip(rig.m), StripWith(40 - static_cast<int>(message.size()) / 2, message));
+    EXPECT_TRUE(SameBytes(Strip(rig.m), StripWith(40 - static_cast<int>(message.size()) / 2, message)));
     EXPECT_EQ(Tones(), kSuccessTone);
 }
 
 TEST_F(TextExportTest, NoLinesGiveAnEmptyFile) {
-    Load({{0, "Leer", "LEER.TXT", {}, mvtest::TextBlockBytes(40, {})}});
+    Load({Item(0, "Leer", "LEER.TXT", mvtest::TextBlockBytes(40, {}))});
     FromBrowser(0);
     EXPECT_TRUE(std::filesystem::exists(rig.dir + "/LEER.TXT"));
     EXPECT_EQ(rig.ReadFile("LEER.TXT"), "");
@@ -121,7 +138,7 @@ TEST_F(TextExportTest, CodePageBytesUnchanged) {
                                           "Stra\xE1"
                                           "e \x9A"
                                           "ber"};
-    Load({{0, "Umlaute", "UMLAUTE.TXT", {}, mvtest::TextBlockBytes(12, stored)}});
+    Load({Item(0, "Umlaute", "UMLAUTE.TXT", mvtest::TextBlockBytes(12, stored))});
     FromBrowser(0);
     const std::string file = rig.ReadFile("UMLAUTE.TXT");
     EXPECT_EQ(file, std::string("M\x84"
@@ -135,12 +152,9 @@ TEST_F(TextExportTest, CodePageBytesUnchanged) {
 }
 
 TEST_F(TextExportTest, ASecondExportReplacesALongerFile) {
-    Load({{0,
-           "Lang",
-           "LANG.TXT",
-           {},
-           mvtest::TextBlockBytes(30, std::vector<std::string>(40, "eine lange Zeile"))},
-          {0, "Kurz", "LANG.TXT", {}, mvtest::TextBlockBytes(30, {"kurz   "})}});
+    Load({Item(0, "Lang", "LANG.TXT",
+               mvtest::TextBlockBytes(30, std::vector<std::string>(40, "eine lange Zeile"))),
+          Item(0, "Kurz", "LANG.TXT", mvtest::TextBlockBytes(30, {"kurz   "}))});
     FromBrowser(0);
     EXPECT_EQ(rig.ReadFile("LANG.TXT").size(), 40u * 18u);
     FromBrowser(1);
@@ -158,7 +172,7 @@ TEST_F(TextExportTest, ACountBeyondTheArchiveStopsAtItsEnd) {
     block[1] = static_cast<char>(1000 >> 8);
     block += "\x05"
              "vi";
-    Load({{0, "Zuviel", "ZUVIEL.TXT", {}, block}});
+    Load({Item(0, "Zuviel", "ZUVIEL.TXT", block)});
     FromBrowser(0);
     EXPECT_EQ(rig.ReadFile("ZUVIEL.TXT"), "eins\r\nzwei\r\ndrei\r\n");
     EXPECT_EQ(Tones(), kSuccessTone);
@@ -166,13 +180,13 @@ TEST_F(TextExportTest, ACountBeyondTheArchiveStopsAtItsEnd) {
 
 TEST_F(TextExportTest, FailuresCoverTheSuccessMessage) {
     const auto block = mvtest::TextBlockBytes(10, {"Inhalt"});
-    Load({{0, "Text", "TEXT.TXT", {}, block}, {0, "Pfad", "../TEXT.TXT", {}, block}});
+    Load({Item(0, "Text", "TEXT.TXT", block), Item(0, "Pfad", "../TEXT.TXT", block)});
     std::ofstream(rig.dir + "/TEXT.TXT") << "bleibt";
     chmod((rig.dir + "/TEXT.TXT").c_str(), 0444);
     FromBrowser(0);
-    EXPECT_EQ(Strip(rig.m), StripWith(17, kFailed));
+    EXPECT_TRUE(SameBytes(Strip(rig.m), StripWith(17, kFailed)));
     FromViewer(0, ViewerLines(10, {"Inhalt"}));
-    EXPECT_EQ(Strip(rig.m), StripWith(17, kFailed));
+    EXPECT_TRUE(SameBytes(Strip(rig.m), StripWith(17, kFailed)));
     EXPECT_EQ(rig.ReadFile("TEXT.TXT"), "bleibt");
     FromBrowser(1);
     FromViewer(1, ViewerLines(10, {"Inhalt"}));
@@ -182,19 +196,19 @@ TEST_F(TextExportTest, FailuresCoverTheSuccessMessage) {
 }
 
 TEST_F(TextExportTest, ReadOnlyDirectory) {
-    Load({{0, "Text", "TEXT.TXT", {}, mvtest::TextBlockBytes(10, {"Inhalt"})}});
+    Load({Item(0, "Text", "TEXT.TXT", mvtest::TextBlockBytes(10, {"Inhalt"}))});
     chmod(rig.dir.c_str(), 0555);
     FromBrowser(0);
     FromViewer(0, ViewerLines(10, {"Inhalt"}));
     chmod(rig.dir.c_str(), 0755);
-    EXPECT_EQ(Strip(rig.m), StripWith(17, kFailed));
+    EXPECT_TRUE(SameBytes(Strip(rig.m), StripWith(17, kFailed)));
     EXPECT_EQ(Tones(), (std::vector<std::pair<int, int>>(2, {80, 3})));
     EXPECT_EQ(FilesIn(rig.dir), std::set<std::string>{"MOLTIVAN.DAT"});
 }
 
 TEST_F(TextExportTest, WriteFailureLeavesTheOldFile) {
     const std::vector<std::string> stored(400, std::string(70, 'x'));
-    Load({{0, "Text", "TEXT.TXT", {}, mvtest::TextBlockBytes(70, stored)}});
+    Load({Item(0, "Text", "TEXT.TXT", mvtest::TextBlockBytes(70, stored))});
     std::ofstream(rig.dir + "/TEXT.TXT") << "bleibt";
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
@@ -205,7 +219,7 @@ TEST_F(TextExportTest, WriteFailureLeavesTheOldFile) {
     FromBrowser(0);
     FromViewer(0, ViewerLines(70, stored));
     setrlimit(RLIMIT_FSIZE, &old);
-    EXPECT_EQ(Strip(rig.m), StripWith(17, kFailed));
+    EXPECT_TRUE(SameBytes(Strip(rig.m), StripWith(17, kFailed)));
     EXPECT_EQ(Tones(), (std::vector<std::pair<int, int>>(2, {80, 3})));
     EXPECT_EQ(rig.ReadFile("TEXT.TXT"), "bleibt");
     EXPECT_EQ(FilesIn(rig.dir), (std::set<std::string>{"MOLTIVAN.DAT", "TEXT.TXT"}));
