@@ -7,9 +7,17 @@
 #include "platform/files.hpp"
 #include "platform/timing.hpp"
 
+#include <string_view>
+
 namespace mv {
 
 namespace {
+
+// All 12 bytes are searched, also those after a NUL that ends the name.
+bool FileNameHolds(const ArchiveEntry& e, std::string_view what) {
+    return std::string_view(reinterpret_cast<const char*>(e.fileName.data()), e.fileName.size()).find(what) !=
+           std::string_view::npos;
+}
 
 void ExportPicture(Program& p, const ArchiveEntry& e, bool showMessages) {
     if (showMessages) DrawMessage(p, 33, kPleaseWait);
@@ -48,11 +56,11 @@ void ExportEntry(Program& p, int16_t& entryIndex, int16_t showMessages) {
         DrawMessage(p, 17, kNothingToExport);
         return;
     }
-    if (FileNameContains(e, ".TXT")) {
+    if (FileNameHolds(e, ".TXT")) {
         ExportTextFromArchive(p, entryIndex);
         return;
     }
-    if (FileNameContains(e, ".PCX")) ExportPicture(p, e, showMessages != 0);
+    if (FileNameHolds(e, ".PCX")) ExportPicture(p, e, showMessages != 0);
 }
 
 } // namespace mv
