@@ -104,11 +104,16 @@ int RunCheck(const std::string& archivePath) {
         std::fprintf(stderr, "moltivan-dat: %s: %s\n", archivePath.c_str(), problem.c_str());
         return 2;
     }
-    Checker c{bytes, {}, {}};
-    c.Run();
-    for (const BlockProblem& p : c.problems)
+    const std::vector<BlockProblem> problems = CheckArchive(bytes);
+    for (const BlockProblem& p : problems)
         std::printf("%s:%lld: %s\n", archivePath.c_str(), static_cast<long long>(p.position), p.what.c_str());
-    return c.problems.empty() ? 0 : 1;
+    return problems.empty() ? 0 : 1;
+}
+
+std::vector<BlockProblem> CheckArchive(std::string_view archive) {
+    Checker c{archive, {}, {}};
+    c.Run();
+    return c.problems;
 }
 
 } // namespace mv::dat
