@@ -3,6 +3,7 @@
 #include "archive/palette.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/vga.hpp"
+#include "run/startup.hpp"
 #include "support/archive_builder.hpp"
 #include "support/rig.hpp"
 
@@ -170,6 +171,18 @@ TEST(IntroAnimation, DISABLED_AHeldButtonEndsItAfterTheFirstStep) {
     ASSERT_FALSE(r.Run([&] { mv::IntroAnimation(r.p); }));
     EXPECT_EQ(r.host.retraces, 0);
     EXPECT_EQ(r.m.vga.dac[8], (mv::Rgb{1, 0, 0}));
+}
+
+TEST(IntroAnimation, RunsAtTheGraphicsStartUnlessOptionQ) {
+    for (const bool quick : {false, true}) {
+        mvtest::Rig r;
+        r.WriteArchive(mvtest::StandardArchive().Build());
+        r.p.run.commandLine = quick ? "qm" : "m";
+        // The intro would take this key and discard it.
+        mv::PushKey(r.m, "x");
+        ASSERT_FALSE(r.Run([&] { mv::GraphicsStart(r.p); }));
+        EXPECT_EQ(r.m.keyboard.keys.size(), quick ? 1u : 0u) << quick;
+    }
 }
 
 } // namespace
