@@ -44,7 +44,10 @@ struct Checker {
 
     void Entry(const CatalogueRecord& r, size_t i) {
         const std::string where = "entry " + std::to_string(i);
-        if (TitleLevel(r.title) == 255) Add(r.at, where, "title without marker");
+        if (TitleLevel(r.title) == 255)
+            Add(r.at, where,
+                r.title[0] == static_cast<char>(kTitleMarker) ? "title marker at position 1 gives no level"
+                                                              : "title without marker");
         const std::string name = UpToZero(r.fileName);
         if ((IsTextName(name) || IsPictureName(name)) && !IsPlainFileName(name))
             Add(r.at + 45, where, "export file name \"" + Printable(name) + "\" is not a plain file name");
