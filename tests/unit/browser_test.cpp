@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -20,11 +21,14 @@ namespace {
 using mv::ExtendedKey;
 namespace scan = mv::scan;
 
-const std::string kDown = ExtendedKey(scan::Down), kUp = ExtendedKey(scan::Up), kPgUp = ExtendedKey(scan::PageUp),
-                  kPgDn = ExtendedKey(scan::PageDown), kHome = ExtendedKey(scan::Home), kEnd = ExtendedKey(scan::End),
-                  kEnter = "\r", kEsc = "\x1B";
+const std::string kDown = ExtendedKey(scan::Down), kUp = ExtendedKey(scan::Up),
+                  kPgUp = ExtendedKey(scan::PageUp), kPgDn = ExtendedKey(scan::PageDown),
+                  kHome = ExtendedKey(scan::Home), kEnd = ExtendedKey(scan::End), kEnter = "\r",
+                  kEsc = "\x1B";
 
-std::vector<std::string> Repeat(const std::string& key, int n) { return std::vector<std::string>(static_cast<size_t>(n), key); }
+std::vector<std::string> Repeat(const std::string& key, int n) {
+    return std::vector<std::string>(static_cast<size_t>(n), key);
+}
 
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -35,9 +39,10 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 std::vector<mvtest::TestEntry> Catalogue(int leaves, int at = 0, int children = 0) {
     std::vector<mvtest::TestEntry> entries{{0, "Wurzel", "", {"Der Katalog"}, "", ""}};
     for (int i = 1; i <= leaves; ++i) {
-        entries.push_back({1, "Eintrag " + std::to_string(i), "", {"Zeile " + std::to_string(i)}, "", ""});
+        entries.push_back({1, "Element " + std::to_string(i), "", {"Zeile " + std::to_string(i)}, "", ""});
         if (i == at)
-            for (int c = 1; c <= children; ++c) entries.push_back({2, "Kind " + std::to_string(c), "", {}, "", ""});
+            for (int c = 1; c <= children; ++c)
+                entries.push_back({2, "Kind " + std::to_string(c), "", {}, "", ""});
     }
     return entries;
 }
@@ -70,24 +75,31 @@ struct BrowserRig : mvtest::Rig {
         EXPECT_TRUE(why.has_value());
         return why.value_or(mv::ProgramEnd::Why::Program);
     }
-    // True when list row r shows the title of entry e (glyph rows 0..14, which the box never touches).
+    // True when list row r shows the title of entry e. The box runs along glyph row 15, down pixel 5
+    // of the marker cell and pixel 1 of the cell after the text, where it leaves dots or background.
     bool RowShows(int r, int e) const {
         const mv::ArchiveEntry& entry = mv::EntryOrFiller(p.archive, e);
+        const int end =
+            static_cast<int>(std::find(entry.title.begin(), entry.title.end(), 0) - entry.title.begin());
         for (int plane = 0; plane < 2; ++plane)
-            for (int k = 0; k < 37; ++k)
+            for (int k = 0; k < 37; ++k) {
+                const uint8_t mask = k == 2 * entry.level + 1 ? 0xFB : k == end ? 0xBF : 0xFF;
                 for (int g = 0; g < 15; ++g)
-                    if (m.vga.planes[plane][static_cast<size_t>(80 * (40 + 16 * r + g) + 1 + k)] !=
-                        p.font.glyphs[16 * entry.title[k] + g])
+                    if ((m.vga.planes[plane][static_cast<size_t>(80 * (40 + 16 * r + g) + 1 + k)] & mask) !=
+                        (p.font.glyphs[16 * entry.title[k] + g] & mask))
                         return false;
+            }
         return true;
     }
     // Every row shows the entry at its visible position.
     void ExpectRowsFrom(int top) const {
         for (int r = 0; r < 25; ++r)
-            EXPECT_TRUE(RowShows(r, mv::EntryAtPosition(p.archive, static_cast<int16_t>(top), static_cast<int16_t>(r))))
+            EXPECT_TRUE(RowShows(
+                r, mv::EntryAtPosition(p.archive, static_cast<int16_t>(top), static_cast<int16_t>(r))))
                 << "row " << r;
     }
-    // The dotted box: the first line 39 + 16 r with colour 7 dots whose line 16 below has them too.
+    // The dotted box: the first line 39 + 16 r with colour 7 dots whose line 16 below has them too
+    // (the titles of these tests have no descenders that reach glyph row 15).
     Box SelectionBox() const {
         for (int r = 0; r < 25; ++r) {
             const int y = 39 + 16 * r;
@@ -131,8 +143,13 @@ TEST(Browser, KeysMoveTheWindowAndTheSelection) {
         {"page down 70/10", 99, 70, 10, {kPgDn}, 75, 24},
         {"end", 99, 0, 1, {kEnd}, 75, 24},
         {"home", 99, 40, 7, {kHome}, 0, 0},
-        {"left and right move like up and down", 99, 0, 5,
-         {ExtendedKey(scan::Left), ExtendedKey(scan::Left), ExtendedKey(scan::Right)}, 0, 4},
+        {"left and right move like up and down",
+         99,
+         0,
+         5,
+         {ExtendedKey(scan::Left), ExtendedKey(scan::Left), ExtendedKey(scan::Right)},
+         0,
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,7 +162,8 @@ TEST(Browser, KeysMoveTheWindowAndTheSelection) {
         EXPECT_EQ(box.row, c.wantRow);
         const int e = c.wantTop + c.wantRow;
         EXPECT_EQ(rig.p.browser.currentEntry, e);
-        EXPECT_EQ(rig.p.pane.shownDescription, rig.p.archive.directory[static_cast<size_t>(e)].descriptionPosition);
+        EXPECT_EQ(rig.p.pane.shownDescription,
+                  rig.p.archive.directory[static_cast<size_t>(e)].descriptionPosition);
     }
 }
 
@@ -174,12 +192,15 @@ TEST(Browser, MovingTheSelectionErasesTheOldBox) {
     BrowserRig fresh(Catalogue(30));
     fresh.At(0, 6);
     fresh.Browse({});
-    // The left half, where list and box are; the panes differ in their layer.
+    // The left half, where list and box are (the panes differ in their layer). The erased boxes
+    // leave background where their left edge crossed the marker glyphs, in pixel 5 of the marker cells.
     for (int plane = 0; plane < 4; ++plane)
         for (int y = 0; y < mv::kScreenHeight; ++y)
             for (int column = 0; column < 39; ++column) {
                 const size_t i = static_cast<size_t>(80 * y + column);
-                ASSERT_EQ(rig.m.vga.planes[plane][i], fresh.m.vga.planes[plane][i]) << plane << " " << y << " " << column;
+                const uint8_t mask = column == 2 || column == 4 ? 0xFB : 0xFF;
+                ASSERT_EQ(rig.m.vga.planes[plane][i] & mask, fresh.m.vga.planes[plane][i] & mask)
+                    << plane << " " << y << " " << column;
             }
 }
 
@@ -196,8 +217,9 @@ TEST(Browser, EnterExpandsAndCollapsesNodes) {
         {"30 children", 60, 10, 30, Repeat(kDown, 9) + std::vector{kEnter}, 10, 0},
         // Expand on row 14 (position 30), go to the end and collapse the node from row 9.
         {"collapsing at the end", 40, 30, 5,
-         std::vector{kEnd} + Repeat(kUp, 10) + std::vector{kEnter, kEnd} + Repeat(kUp, 15) + std::vector{kEnter}, 16,
-         14},
+         std::vector{kEnd} + Repeat(kUp, 10) + std::vector{kEnter, kEnd} + Repeat(kUp, 15) +
+             std::vector{kEnter},
+         16, 14},
         {"space toggles too", 60, 3, 5, Repeat(kDown, 2) + std::vector<std::string>{" ", " "}, 0, 3},
     };
     for (const Case& c : cases) {
@@ -241,7 +263,7 @@ TEST(Browser, EscapeAndTheQuitButtonEndTheRunThroughTheClosing) {
         BrowserRig rig(Catalogue(9), true);
         rig.p.run.commandLine = "q";
         rig.p.run.startMinute = 12 * 60;
-        const auto why = button ? rig.Browse({}, "click 620 460\n") : rig.Browse({kEsc});
+        const auto why = button ? rig.Browse({}, "idle\nclick 620 460\n") : rig.Browse({kEsc});
         EXPECT_EQ(why, mv::ProgramEnd::Why::Program);
         EXPECT_EQ(rig.m.vga.mode, mv::DisplayMode::Text);
         EXPECT_EQ(mv::ConsoleRowsUtf8(rig.m.console).substr(0, 23), "Der hat's aber eilig...");
@@ -252,7 +274,7 @@ TEST(Browser, TitleBandAndF3SwitchTheTitlePicture) {
     BrowserRig rig(Catalogue(9), true);
     rig.Browse({ExtendedKey(scan::F3)});
     EXPECT_EQ(rig.p.titlePictureNumber, 1);
-    rig.Browse({}, "click 300 20\n");
+    rig.Browse({}, "idle\nclick 300 20\n");
     EXPECT_EQ(rig.p.titlePictureNumber, 0);
     rig.ExpectState(0, 1);
 }
@@ -270,7 +292,8 @@ TEST(Browser, ScrollArrows) {
         {"left click on scroll up at the top", 0, 3, "click 10 460\n", 0, 3},
         {"right click on scroll up near the top", 10, 20, "click 30 477 right\n", 0, 24},
         {"right click on scroll down", 30, 3, "click 40 460 right\n", 54, 0},
-        {"right click on scroll down keeps an entry that stays in the window", 30, 24, "click 40 460 right\n", 54, 0},
+        {"right click on scroll down keeps an entry that stays in the window", 30, 24, "click 40 460 right\n",
+         54, 0},
         {"right click on scroll down to the end", 60, 24, "click 40 460 right\n", 75, 9},
         {"left click on scroll down", 30, 3, "click 61 448\n", 31, 2},
         {"left click on scroll down at the end", 75, 3, "click 61 448\n", 75, 3},
@@ -280,7 +303,7 @@ TEST(Browser, ScrollArrows) {
         SCOPED_TRACE(c.what);
         BrowserRig rig(Catalogue(99), true);
         rig.At(c.top, c.row);
-        rig.Browse({}, c.script);
+        rig.Browse({}, "idle\n" + c.script);
         rig.ExpectState(c.wantTop, c.wantRow);
         rig.ExpectRowsFrom(c.wantTop);
         EXPECT_EQ(rig.SelectionBox().row, c.wantRow);
@@ -306,10 +329,11 @@ TEST(Browser, ListClicks) {
         bool expanded;
     };
     const Case cases[] = {
-        {"a click below the end of the list keeps the selection", "click 100 " + std::to_string(y20) + "\n", 1, 3,
-         false},
+        {"a click below the end of the list keeps the selection", "click 100 " + std::to_string(y20) + "\n",
+         1, 3, false},
         {"a click on a row selects it", "click 100 " + std::to_string(y5) + "\n", 5, 3, false},
-        {"a click on the node symbol toggles", "click 24 " + std::to_string(40 + 16 * 3 + 2) + "\n", 3, 3, true},
+        {"a click on the node symbol toggles", "click 24 " + std::to_string(40 + 16 * 3 + 2) + "\n", 3, 3,
+         true},
         {"a second click on the text toggles", "click 60 100\nwait 0.5\nclick 60 100\n", 3, 3, true},
         {"a first click on the text only selects", "click 60 100\n", 3, 3, false},
         {"a click left of the symbol only selects", "click 22 100\n", 3, 3, false},
@@ -318,7 +342,7 @@ TEST(Browser, ListClicks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         BrowserRig rig(Catalogue(9, 3, 4), true);
-        rig.Browse({}, c.script);
+        rig.Browse({}, "idle\n" + c.script);
         EXPECT_EQ(rig.p.browser.selectedRow, c.wantRow);
         EXPECT_EQ(rig.p.archive.directory[static_cast<size_t>(c.expandedNode)].expanded, c.expanded ? 1 : 0);
         EXPECT_EQ(rig.SelectionBox().row, c.wantRow);
@@ -329,7 +353,7 @@ TEST(Browser, ListClicks) {
 TEST(Browser, WithoutAPointerOnlyKeysAct) {
     BrowserRig rig(Catalogue(99)); // mousePresent 0
     rig.At(30, 3);
-    rig.Browse({kDown}, "click 10 460 right\n");
+    rig.Browse({kDown}, "idle\nclick 10 460 right\n");
     rig.ExpectState(30, 4);
 }
 

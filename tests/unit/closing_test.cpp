@@ -20,10 +20,14 @@ TEST(Closing, MessageForTheSpentMinutes) {
     EXPECT_EQ(TimeSpentMessage(2), "Danke, dass Sie uns 2 Minuten Ihrer Zeit gewidmet haben...");
     EXPECT_EQ(TimeSpentMessage(45), "Danke, dass Sie uns 45 Minuten Ihrer Zeit gewidmet haben...");
     EXPECT_EQ(TimeSpentMessage(60), "Danke, dass Sie uns 60 Minuten Ihrer Zeit gewidmet haben...");
-    EXPECT_EQ(TimeSpentMessage(61), "Danke, dass Sie uns 1 Stunden und 1 Minuten ihrer Zeit gewidmet haben...");
-    EXPECT_EQ(TimeSpentMessage(65), "Danke, dass Sie uns 1 Stunden und 5 Minuten ihrer Zeit gewidmet haben...");
-    EXPECT_EQ(TimeSpentMessage(120), "Danke, dass Sie uns 2 Stunden und 0 Minuten ihrer Zeit gewidmet haben...");
-    EXPECT_EQ(TimeSpentMessage(1439), "Danke, dass Sie uns 23 Stunden und 59 Minuten ihrer Zeit gewidmet haben...");
+    EXPECT_EQ(TimeSpentMessage(61),
+              "Danke, dass Sie uns 1 Stunden und 1 Minuten ihrer Zeit gewidmet haben...");
+    EXPECT_EQ(TimeSpentMessage(65),
+              "Danke, dass Sie uns 1 Stunden und 5 Minuten ihrer Zeit gewidmet haben...");
+    EXPECT_EQ(TimeSpentMessage(120),
+              "Danke, dass Sie uns 2 Stunden und 0 Minuten ihrer Zeit gewidmet haben...");
+    EXPECT_EQ(TimeSpentMessage(1439),
+              "Danke, dass Sie uns 23 Stunden und 59 Minuten ihrer Zeit gewidmet haben...");
 }
 
 struct ClosingRig : mvtest::Rig {

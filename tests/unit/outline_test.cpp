@@ -83,7 +83,8 @@ TEST(Outline, ExpandingScrollsJustFarEnoughForTheChildren) {
         EXPECT_EQ(row, c.wantRow);
         EXPECT_EQ(EntryAtPosition(o.a, top, row), c.row); // the node stays selected
         const int shown = std::min(c.children, 24 - row);
-        for (int k = 1; k <= shown; ++k) EXPECT_EQ(EntryAtPosition(o.a, top, static_cast<int16_t>(row + k)), c.row + k);
+        for (int k = 1; k <= shown; ++k)
+            EXPECT_EQ(EntryAtPosition(o.a, top, static_cast<int16_t>(row + k)), c.row + k);
     }
 }
 

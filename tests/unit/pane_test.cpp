@@ -36,7 +36,9 @@ struct PaneRig : mvtest::Rig {
         table = p.palette;
         frame = m.vga.planes;
     }
-    int32_t Description(int e) const { return p.archive.directory[static_cast<size_t>(e)].descriptionPosition; }
+    int32_t Description(int e) const {
+        return p.archive.directory[static_cast<size_t>(e)].descriptionPosition;
+    }
     // The list rows 0..24 where the layer differs from the bare frame in the pane; -1 for a change
     // anywhere else in the right half.
     std::set<int> InkRows(int layer) const {
@@ -45,7 +47,8 @@ struct PaneRig : mvtest::Rig {
         const auto& bare = frame[static_cast<size_t>(layer)];
         for (int y = 0; y < mv::kScreenHeight; ++y)
             for (int column = 40; column < 80; ++column)
-                if (plane[static_cast<size_t>(80 * y + column)] != bare[static_cast<size_t>(80 * y + column)]) {
+                if (plane[static_cast<size_t>(80 * y + column)] !=
+                    bare[static_cast<size_t>(80 * y + column)]) {
                     const bool inPane = y >= 40 && y <= 439 && column <= 78;
                     rows.insert(inPane ? (y - 40) / 16 : -1);
                 }
@@ -73,7 +76,9 @@ uint8_t Expected(uint8_t a, uint8_t b, int t) {
     return static_cast<uint8_t>(std::lround(a + t * (static_cast<double>(b) - a) / 63.0));
 }
 
-mv::Rgb Expected(mv::Rgb a, mv::Rgb b, int t) { return {Expected(a.r, b.r, t), Expected(a.g, b.g, t), Expected(a.b, b.b, t)}; }
+mv::Rgb Expected(mv::Rgb a, mv::Rgb b, int t) {
+    return {Expected(a.r, b.r, t), Expected(a.g, b.g, t), Expected(a.b, b.b, t)};
+}
 
 TEST(DescriptionPane, MixRoundsToTheNearestValue) {
     for (int a : {0, 1, 10, 40, 63})
@@ -89,8 +94,8 @@ TEST(DescriptionPane, CrossFadeRegistersFollowTheFormulaAtEachStep) {
     const mv::PaletteTable& t = rig.table;
     std::vector<std::array<mv::Rgb, 4>> seen;
     rig.host.onRetrace = [&](mv::Machine& m) {
-        seen.push_back({mv::GetColourRegister(m, 5), mv::GetColourRegister(m, 6), mv::GetColourRegister(m, 13),
-                        mv::GetColourRegister(m, 14)});
+        seen.push_back({mv::GetColourRegister(m, 5), mv::GetColourRegister(m, 6),
+                        mv::GetColourRegister(m, 13), mv::GetColourRegister(m, 14)});
     };
     mv::UpdateDescription(rig.p, 1);
     ASSERT_EQ(seen.size(), 16u);

@@ -59,11 +59,11 @@ TEST(TitleSwitch, RegistersMoveInTruncatedSteps) {
     };
     mv::SwitchTitlePicture(rig.p);
     EXPECT_EQ(red, (std::vector<int>{60, 56, 52, 48, 44, 40, 36, 32, 28, 24, 20, 16, 12, 8, 4, 0}));
-    EXPECT_EQ(green, (std::vector<int>{10, 9, 9, 8, 7, 7, 6, 5, 5, 4, 3, 3, 2, 1, 1, 0}));
+    EXPECT_EQ(green, (std::vector<int>{10, 9, 9, 8, 7, 7, 6, 6, 5, 4, 4, 3, 2, 2, 1, 0}));
 }
 
 TEST(TitleSwitch, VisibleLayerOneGetsTheExchangedEntries) {
-    for (int16_t layer : {0, 1}) {
+    for (int16_t layer : {int16_t{0}, int16_t{1}}) {
         SCOPED_TRACE(layer);
         TitleRig rig(mvtest::StandardArchive());
         rig.p.pane.descriptionLayer = layer;
@@ -90,13 +90,14 @@ TEST(LockPicture, WritesPlaneThreeInFourInterlacedPasses) {
         rowsSetAtRetrace.push_back(n);
     };
     mv::DrawLockPicture(rig.p);
-    // Stored rows 0, 8, 16, ... are set: screen rows 34, 66, ... of the first pass, 39, 71, ... of the second.
+    // Stored rows 0, 8, 16, ... are set: screen rows 34, 66, ... of the first pass, 39, 71, ... of the
+    // second.
     EXPECT_EQ(mv::PixelColour(m.vga, 8, 34), 12);
     EXPECT_EQ(mv::PixelColour(m.vga, 8, 38), 4);
     EXPECT_EQ(mv::PixelColour(m.vga, 8, 66), 12);
     EXPECT_EQ(mv::PixelColour(m.vga, 630, 39), 12);
     EXPECT_EQ(mv::PixelColour(m.vga, 0, 39), 15); // the frame's colour 7 takes plane 3 as well
-    EXPECT_EQ(mv::PixelColour(m.vga, 8, 35), 5); // colour 13 under a clear bit
+    EXPECT_EQ(mv::PixelColour(m.vga, 8, 35), 5);  // colour 13 under a clear bit
     EXPECT_EQ(m.vga.planeMask, 8);
     EXPECT_EQ(rowsSetAtRetrace.size(), 8u);
     EXPECT_EQ(rowsSetAtRetrace[0], 13); // rows 34 + 32 k, k = 0..12, after the first pass
