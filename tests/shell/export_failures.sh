@@ -37,7 +37,7 @@ make_archive() { # root-entry JSON, output
     { "name": "LOGOS.PCX",    "picture": "band.png" },
     { "name": "MOLTIVAN.INI", "catalogue": true }
   ],
-  "catalogue": $1
+  "catalogue": { "title": "Katalog", "children": [ $1 ] }
 }
 EOF
   "$build/moltivan-dat" build manifest.json -o "$2" || fail "building $2"
@@ -48,8 +48,10 @@ make_archive '{ "title": "Text", "file": "BILD.TXT", "text": "text.txt" }' "$wor
 make_archive '{ "title": "Bild", "file": "XXXBILD.PCX", "picture": "bild.png" }' "$work/escape.dat"
 offset=$(grep -obUa "XXXBILD.PCX" "$work/escape.dat" | head -1 | cut -d: -f1)
 printf '../' | dd of="$work/escape.dat" bs=1 seek="$offset" conv=notrunc status=none
-printf 'idle\nkey s\nidle\n' > "$work/script"
+# A script that ends in "idle" would keep the headless host waiting; a short wait ends it.
+printf 'idle\nkey s\nidle\nwait 0.1\n' > "$work/script"
 
+# The first row of the list shows entry 1, the root's first child.
 # run NAME DIR ARCHIVE TARGET [ULIMIT_KB]: the export from the browser in DIR, where DIR/TARGET may exist.
 run() {
   local name=$1 dir=$2 archive=$3 target=$4 limit=${5:-unlimited}
@@ -57,7 +59,7 @@ run() {
   local before after
   before=$(cd "$dir" && ls -la --time-style=+ . | sort; [ -f "$target" ] && md5sum "$target")
   (trap '' XFSZ; ulimit -f "$limit"
-   "$build/moltivan-headless" --dir "$dir" --out "$work/out-$name" --script "$work/script" -- qm > /dev/null) \
+   timeout 120 "$build/moltivan-headless" --dir "$dir" --out "$work/out-$name" --script "$work/script" -- qm > /dev/null) \
     || fail "$name: the run"
   after=$(cd "$dir" && ls -la --time-style=+ . | sort; [ -f "$target" ] && md5sum "$target")
   local report="$work/out-$name/report.txt"

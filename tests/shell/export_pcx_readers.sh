@@ -29,13 +29,13 @@ cat > manifest.json << 'EOF'
     { "name": "LOGOS.PCX",    "picture": "band.png" },
     { "name": "MOLTIVAN.INI", "catalogue": true }
   ],
-  "catalogue": { "title": "Bild", "file": "BILD.PCX", "picture": "bild.png" }
+  "catalogue": { "title": "Katalog", "children": [ { "title": "Bild", "file": "BILD.PCX", "picture": "bild.png" } ] }
 }
 EOF
 "$build/moltivan-dat" build manifest.json -o "$work/dir/MOLTIVAN.DAT" || fail "building the archive"
 
 printf 'idle\nkey Enter\nidle\nkey s\nidle\nsnap view\n' > "$work/script"
-"$build/moltivan-headless" --dir "$work/dir" --out "$work/out" --script "$work/script" -- qm > /dev/null \
+timeout 120 "$build/moltivan-headless" --dir "$work/dir" --out "$work/out" --script "$work/script" -- qm > /dev/null \
   || fail "the run"
 pcx="$work/dir/BILD.PCX"
 [ -f "$pcx" ] || fail "no BILD.PCX; report: $(cat "$work/out/report.txt")"
@@ -47,10 +47,9 @@ grep -q " tone 80 " "$work/out/report.txt" && fail "a failure tone sounded"
 
 convert "$pcx" -depth 8 "$work/magick.ppm" || fail "ImageMagick cannot read the PCX file"
 pcxtoppm "$pcx" > "$work/netpbm.ppm" 2> "$work/netpbm.err" || fail "pcxtoppm cannot read it: $(cat "$work/netpbm.err")"
-convert "$work/out/view.png" -depth 8 "$work/view.ppm" || fail "reading the snapshot"
 # The same pixels, whatever header each tool writes: compare the pictures as PNG pixel data.
 for reader in magick netpbm; do
   pnmtopng "$work/$reader.ppm" > "$work/$reader.png" 2> /dev/null || fail "$reader output is no PPM"
-  "$build/tests/png-compare" "$work/view.png" "$work/$reader.png" || fail "$reader: pixels differ from the view"
+  "$build/tests/png-compare" "$work/out/view.png" "$work/$reader.png" || fail "$reader: pixels differ from the view"
 done
 echo ok
