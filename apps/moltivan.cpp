@@ -1,2 +1,4 @@
 // moltivan: the program in an SDL window, with the terminal as its text console.
-int main() { return 0; }
+int main() {
+    return 0;
+}
