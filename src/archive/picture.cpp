@@ -53,8 +53,16 @@ void DecodeRows(Machine& m, CodedRows& rows, int x, int y, int width, int height
                 uint8_t c = 0;
                 if (!rows.Take(c)) return;
                 if (c != marker) {
-                    WriteByte(m, start + col, c);
-                    ++col;
+                    // Literals that follow each other lie side by side in the buffer: one write for all.
+                    const size_t first = rows.next - 1;
+                    while (rows.next < rows.buffer.size() &&
+                           col + static_cast<int>(rows.next - first) < width &&
+                           static_cast<uint8_t>(rows.buffer[rows.next]) != marker)
+                        ++rows.next;
+                    const size_t count = rows.next - first;
+                    WriteBytes(m, start + col, reinterpret_cast<const uint8_t*>(rows.buffer.data()) + first,
+                               count);
+                    col += static_cast<int>(count);
                     continue;
                 }
                 uint8_t n = 0, v = 0;

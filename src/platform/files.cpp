@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,25 @@ std::string PathOf(const Machine& m, std::string_view name) {
 
 void RecordFailure(Machine& m, int error) {
     if (m.failures.recording && m.failures.errorNumber == 0) m.failures.errorNumber = error ? error : EIO;
+}
+
+// The write permission bits stand for the read-only attribute, also for a user whom the system
+// would let write anyway.
+bool WriteProtected(const struct stat& st, const std::string& path) {
+    return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+// 0 when a file can be made in the directory and put in the place of target; else an error number.
+int OutputRefused(const Machine& m, const std::string& target) {
+    const std::string directory = m.directory.empty() ? "." : m.directory;
+    struct stat st {};
+    if (::stat(directory.c_str(), &st) != 0) return errno;
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    if (WriteProtected(st, directory)) return EACCES;
+    if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+    if (S_ISLNK(st.st_mode)) return 0;
+    if (!S_ISREG(st.st_mode)) return EISDIR;
+    return WriteProtected(st, target) ? EACCES : 0;
 }
 
 } // namespace
@@ -76,6 +96,7 @@ bool IsPlainFileName(std::string_view name) {
 }
 
 bool CreateOutputFile(Machine& m, std::string_view name, OutputFile& out) {
+    DiscardOutputFile(out);
     out = OutputFile{};
     out.name = std::string(name);
     if (!IsPlainFileName(name)) {
@@ -83,29 +104,24 @@ bool CreateOutputFile(Machine& m, std::string_view name, OutputFile& out) {
         return false;
     }
     out.target = PathOf(m, name);
-    // An existing file that may not be written makes the export fail, as it always did.
-    if (::access(out.target.c_str(), F_OK) == 0 && ::access(out.target.c_str(), W_OK) != 0) {
-        RecordFailure(m, EACCES);
+    if (const int error = OutputRefused(m, out.target); error != 0) {
+        RecordFailure(m, error);
         return false;
     }
-    std::string pattern = PathOf(m, "." + std::string(name) + ".XXXXXX");
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        RecordFailure(m, errno);
-        return false;
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temporary = PathOf(m, "." + out.name + "." + std::to_string(::getpid()) + "-" +
+                                                    std::to_string(serial++) + ".part");
+        // "x" creates the file only when no file of that name exists, with the usual permissions.
+        if (std::FILE* f = std::fopen(temporary.c_str(), "wbx")) {
+            out.file.reset(f);
+            out.temporary = temporary;
+            return true;
+        }
+        if (errno != EEXIST) break;
     }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    out.temporary = pattern;
-    out.file.reset(::fdopen(fd, "wb"));
-    if (!out.file) {
-        ::close(fd);
-        ::unlink(out.temporary.c_str());
-        RecordFailure(m, errno);
-        return false;
-    }
-    return true;
+    RecordFailure(m, errno);
+    return false;
 }
 
 void WriteOutput(Machine& m, OutputFile& out, const uint8_t* bytes, size_t count) {
@@ -124,23 +140,33 @@ void WriteOutput(Machine& m, OutputFile& out, std::string_view bytes) {
 
 bool FinishOutputFile(Machine& m, OutputFile& out) {
     if (!out.file) return false;
-    bool ok = !out.failed && std::fflush(out.file.get()) == 0 && ::fsync(::fileno(out.file.get())) == 0;
-    ok = std::fclose(out.file.release()) == 0 && ok;
-    if (ok) ok = std::rename(out.temporary.c_str(), out.target.c_str()) == 0;
+    std::FILE* f = out.file.release();
+    bool ok = !out.failed && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+    int error = ok ? 0 : errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && std::rename(out.temporary.c_str(), out.target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
     if (!ok) {
-        RecordFailure(m, errno);
+        out.failed = true;
+        RecordFailure(m, error);
         ::unlink(out.temporary.c_str());
+        out.temporary.clear();
         return false;
     }
+    out.temporary.clear();
     if (m.host) m.host->FileWritten(m, out.name, out.bytes);
     return true;
 }
 
 void DiscardOutputFile(OutputFile& out) {
-    if (out.file) {
-        std::fclose(out.file.release());
-        ::unlink(out.temporary.c_str());
-    }
+    out.file.reset();
+    if (!out.temporary.empty()) ::unlink(out.temporary.c_str());
+    out.temporary.clear();
 }
 
 } // namespace mv
