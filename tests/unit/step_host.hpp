@@ -32,7 +32,8 @@ struct StepHost final : mv::Host {
     double WallSeconds(mv::Machine& m) override { return rig.host.WallSeconds(m); }
     void PollInput(mv::Machine& m) override {
         if (m.mouse.buttons != 0) {
-            if (m.mouse.readSinceChange) m.mouse.buttons = 0;
+            // Released once read, or after many polls of a program that never reads the buttons.
+            if (m.mouse.readSinceChange || ++heldPolls > 1000) m.mouse.buttons = 0, heldPolls = 0;
             quiet = 0;
             return;
         }
@@ -75,7 +76,7 @@ struct StepHost final : mv::Host {
     // inputs are used up).
     std::function<void()> onWait;
     long retraces = 0, retracesAtInput = 0;
-    int quiet = 0;
+    int quiet = 0, heldPolls = 0;
 };
 
 // The characters of a text row as one plane shows them: each 8x16 cell matched against the font

@@ -95,9 +95,10 @@ TEST_F(ViewerTest, HundredLinesPageAndScroll) {
         const char* top;
         long retraces;
     };
-    // The first page fades in after the description has faded out: 16 + 16 retraces.
+    // The first page fades in after the description has faded out and the lock picture is laid in:
+    // 16 + 8 + 16 retraces.
     const std::vector<Expect> expected = {
-        {"Zeile 001", 32}, {"Zeile 026", 16}, {"Zeile 076", 16}, {"Zeile 075", 0}, {"Zeile 076", 0},
+        {"Zeile 001", 40}, {"Zeile 026", 16}, {"Zeile 076", 16}, {"Zeile 075", 0}, {"Zeile 076", 0},
         {"Zeile 001", 16}, {"Zeile 002", 0},  {"Zeile 003", 0},  {"Zeile 004", 0}, {"Zeile 029", 16},
         {"Zeile 028", 0},  {"Zeile 003", 16}, {"Zeile 076", 16}, {"Zeile 076", 0}, {"Zeile 001", 16},
         {"Zeile 002", 0},  {"Zeile 003", 0},  {"Zeile 004", 0},  {"Zeile 005", 0}, {"Zeile 006", 0},
@@ -180,7 +181,7 @@ TEST_F(ViewerTest, ShortTextNeitherMovesNorDraws) {
     EXPECT_EQ(seen[0].top, "Zeile 001");
     const int layer = seen[0].layer;
     for (int row = 40 + 16 * 10; row < 440; ++row)
-        for (int col = 0; col < 80; ++col)
+        for (int col = 1; col <= 78; ++col)
             ASSERT_EQ(seen[0].planes[static_cast<size_t>(layer)][static_cast<size_t>(80 * row + col)], 0)
                 << row;
     for (size_t i = 1; i < seen.size(); ++i) {
@@ -213,7 +214,9 @@ TEST_F(ViewerTest, LineWidthPlacesAndCutsTheText) {
             for (int col = 0; col < 80; ++col) {
                 const bool inside = col >= c.left && col < c.left + c.shown;
                 const uint8_t byte = plane[static_cast<size_t>(80 * row + col)];
-                if (!inside) { EXPECT_EQ(byte, 0) << c.entry << " col " << col; }
+                // Columns 0 and 79 keep the frame's edge: nothing is written outside the text area.
+                const uint8_t outside = col == 0 ? 0xC0 : col == 79 ? 0x03 : 0x00;
+                if (!inside) { EXPECT_EQ(byte, outside) << c.entry << " col " << col; }
             }
         }
         r.m.vga.planes = planes;
