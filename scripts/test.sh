@@ -7,3 +7,7 @@ build=${MOLTIVAN_TEST_BUILD:-build-test}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLTIVAN_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+# The whole suite once more under the sanitizers, then each fuzz target for a bounded time.
+[ "${MOLTIVAN_QUICK_TEST:-0}" = 1 ] && exit 0
+./scripts/sanitize.sh
+./scripts/fuzz.sh "$build/demo/MOLTIVAN.DAT"

@@ -33,8 +33,8 @@ struct ArchiveEntry {
 
 struct Archive {
     DataFile file;
-    int64_t position = 0; // the one shared read position
-    std::vector<ResourceRecord> index; // ResourceIndex, records 1..resourceCount stored from [0]
+    int64_t position = 0;                // the one shared read position
+    std::vector<ResourceRecord> index;   // ResourceIndex, records 1..resourceCount stored from [0]
     std::vector<ArchiveEntry> directory; // ArchiveDirectory, 0..lastEntryIndex + 24
     int16_t lastEntryIndex = 0;
 };

@@ -1,24 +1,188 @@
 #include "archive/archive.hpp"
 
+#include "platform/console.hpp"
+#include "platform/program_end.hpp"
+#include "platform/vga.hpp"
+
+#include <algorithm>
+
 namespace mv {
 
-void SeekTo(Archive& a, int32_t position) { a.position = position; }
-std::string ReadBytes(Archive&, int) { return {}; }
-uint8_t ReadU8At(Archive&, int32_t) { return 0; }
-int16_t ReadI16At(Archive&, int32_t) { return 0; }
-int32_t ReadI32At(Archive&, int32_t) { return 0; }
-bool OpenArchive(Program&) { return false; }
-void LoadResourceIndex(Archive&) {}
-int32_t FindResource(const Archive&, std::string_view) { return 0; }
-int32_t RequireResource(Program&, std::string_view) { return 0; }
-void LoadCatalogue(Program&) {}
-uint8_t TitleLevel(const std::array<uint8_t, 37>&) { return 255; }
-std::string TitleText(const ArchiveEntry&) { return {}; }
-std::string EntryFileName(const ArchiveEntry&) { return {}; }
-bool FileNameContains(const ArchiveEntry&, std::string_view) { return false; }
-const ArchiveEntry& EntryOrFiller(const Archive&, int) {
-    static const ArchiveEntry filler{};
+namespace {
+
+constexpr int kIndexCountAt = 15;
+constexpr int kRecordBytes = 16;
+constexpr int kNameBytes = 12;
+constexpr int kEntryBytes = 57;
+constexpr int kTitleBytes = 37;
+constexpr int kDescriptionAt = 37;
+constexpr int kDataAt = 41;
+constexpr int kFileNameAt = 45;
+// Keeps the last filler row's index, lastEntryIndex + 24, within a 16-bit number.
+constexpr int64_t kMostEntries = 32767 - kFillerRows + 1;
+
+// Reads count bytes at position into buffer, which the caller has zeroed; the bytes past the end
+// of the file (or before its start) stay zero.
+size_t ReadRaw(Archive& a, int64_t position, uint8_t* buffer, size_t count) {
+    if (!a.file.file || position < 0 || position >= a.file.size || count == 0) return 0;
+    const size_t available = static_cast<size_t>(a.file.size - position);
+    return ReadDataAt(a.file, position, buffer, std::min(count, available));
+}
+
+int32_t LittleEndian(const uint8_t* bytes, int width) {
+    uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i) value = (value << 8) | bytes[i];
+    return static_cast<int32_t>(value);
+}
+
+const ArchiveEntry& BlankFiller() {
+    static const ArchiveEntry filler = [] {
+        ArchiveEntry e;
+        e.title.fill(' ');
+        return e;
+    }();
     return filler;
+}
+
+const ResourceRecord* FindRecord(const Archive& a, std::string_view name) {
+    for (const ResourceRecord& r : a.index) {
+        const std::string_view stored(reinterpret_cast<const char*>(r.name.data()), r.name.size());
+        if (stored.find(name) != std::string_view::npos) return &r;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void SeekTo(Archive& a, int32_t position) {
+    a.position = position;
+}
+
+std::string ReadBytes(Archive& a, int count) {
+    if (count <= 0) return {};
+    std::string bytes;
+    if (a.position >= 0 && a.position < a.file.size) {
+        // Allocate only what the file can still deliver, whatever count asks for.
+        bytes.resize(static_cast<size_t>(std::min<int64_t>(count, a.file.size - a.position)));
+        const size_t got = ReadRaw(a, a.position, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+        bytes.resize(got);
+    }
+    a.position += count;
+    return bytes;
+}
+
+uint8_t ReadU8At(Archive& a, int32_t position) {
+    uint8_t byte = 0;
+    ReadRaw(a, position, &byte, 1);
+    a.position = static_cast<int64_t>(position) + 1;
+    return byte;
+}
+
+int16_t ReadI16At(Archive& a, int32_t position) {
+    uint8_t bytes[2] = {};
+    ReadRaw(a, position, bytes, 2);
+    a.position = static_cast<int64_t>(position) + 2;
+    return static_cast<int16_t>(LittleEndian(bytes, 2));
+}
+
+int32_t ReadI32At(Archive& a, int32_t position) {
+    uint8_t bytes[4] = {};
+    ReadRaw(a, position, bytes, 4);
+    a.position = static_cast<int64_t>(position) + 4;
+    return LittleEndian(bytes, 4);
+}
+
+bool OpenArchive(Program& p) {
+    Archive& a = p.archive;
+    a = Archive{};
+    if (!OpenDataFile(p.m, "MOLTIVAN.DAT", a.file)) return false;
+    LoadResourceIndex(a);
+    return true;
+}
+
+void LoadResourceIndex(Archive& a) {
+    const int count = ReadU8At(a, kIndexCountAt);
+    // One read for the whole index; records the file cuts short read as zeros.
+    SeekTo(a, kRecordBytes);
+    std::string records = ReadBytes(a, kRecordBytes * count);
+    records.resize(static_cast<size_t>(kRecordBytes * count), '\0');
+    a.index.assign(static_cast<size_t>(count), ResourceRecord{});
+    for (int i = 0; i < count; ++i) {
+        const auto* record = reinterpret_cast<const uint8_t*>(records.data()) + kRecordBytes * i;
+        std::copy_n(record, kNameBytes, a.index[static_cast<size_t>(i)].name.begin());
+        a.index[static_cast<size_t>(i)].position = LittleEndian(record + kNameBytes, 4);
+    }
+}
+
+int32_t FindResource(const Archive& a, std::string_view name) {
+    const ResourceRecord* r = FindRecord(a, name);
+    return r ? r->position : 0;
+}
+
+int32_t RequireResource(Program& p, std::string_view name) {
+    if (const ResourceRecord* r = FindRecord(p.archive, name)) return r->position;
+    // Reading from position 0 instead would draw the header as a font or a picture.
+    SetTextMode(p.m);
+    ConsolePrint(p.m, "Datendatei unvollst\x84ndig: " + std::string(name) + " fehlt!", true);
+    EndProgram();
+}
+
+void LoadCatalogue(Program& p) {
+    Archive& a = p.archive;
+    const int32_t at = RequireResource(p, "MOLTIVAN.INI");
+    const int64_t recordsAt = static_cast<int64_t>(at) + 2;
+    // A count the file cannot back is cut to the records it holds, so a damaged count neither
+    // allocates absurdly nor leaves the browser without entry 0.
+    const int64_t held =
+        recordsAt >= 0 && recordsAt < a.file.size ? (a.file.size - recordsAt) / kEntryBytes : 0;
+    const int64_t last =
+        std::clamp<int64_t>(ReadI16At(a, at), 0, std::max<int64_t>(0, std::min(held, kMostEntries) - 1));
+    const int count = static_cast<int>(last) + 1;
+
+    std::vector<uint8_t> records(static_cast<size_t>(count) * kEntryBytes, 0);
+    ReadRaw(a, recordsAt, records.data(), records.size());
+    a.position = recordsAt + static_cast<int64_t>(records.size());
+
+    a.lastEntryIndex = static_cast<int16_t>(last);
+    a.directory.assign(static_cast<size_t>(count), ArchiveEntry{});
+    for (int i = 0; i < count; ++i) {
+        const uint8_t* record = records.data() + static_cast<size_t>(i) * kEntryBytes;
+        ArchiveEntry& e = a.directory[static_cast<size_t>(i)];
+        std::copy_n(record, kTitleBytes, e.title.begin());
+        e.level = TitleLevel(e.title);
+        e.descriptionPosition = LittleEndian(record + kDescriptionAt, 4);
+        e.dataPosition = LittleEndian(record + kDataAt, 4);
+        std::copy_n(record + kFileNameAt, kNameBytes, e.fileName.begin());
+    }
+    a.directory[0].expanded = 1;
+    a.directory.insert(a.directory.end(), kFillerRows, BlankFiller());
+}
+
+uint8_t TitleLevel(const std::array<uint8_t, 37>& title) {
+    const auto marker = std::find(title.begin(), title.end(), kTitleMarker);
+    const int position = marker == title.end() ? 0 : static_cast<int>(marker - title.begin()) + 1;
+    return static_cast<uint8_t>(position / 2 - 1);
+}
+
+std::string TitleText(const ArchiveEntry& e) {
+    auto begin = std::find(e.title.begin(), e.title.end(), kTitleMarker);
+    begin = begin == e.title.end() ? e.title.begin() : begin + 1;
+    const auto end = std::find(begin, e.title.end(), uint8_t{0});
+    return std::string(begin, end);
+}
+
+std::string EntryFileName(const ArchiveEntry& e) {
+    const auto end = std::find(e.fileName.begin(), e.fileName.end(), uint8_t{0});
+    return std::string(e.fileName.begin(), end);
+}
+
+bool FileNameContains(const ArchiveEntry& e, std::string_view what) {
+    return EntryFileName(e).find(what) != std::string::npos;
+}
+
+const ArchiveEntry& EntryOrFiller(const Archive& a, int index) {
+    if (index < 0 || static_cast<size_t>(index) >= a.directory.size()) return BlankFiller();
+    return a.directory[static_cast<size_t>(index)];
 }
 
 } // namespace mv

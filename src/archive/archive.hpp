@@ -11,7 +11,8 @@ namespace mv {
 constexpr uint8_t kTitleMarker = 155;
 constexpr int kFillerRows = 24;
 
-// Reads never fail: past the end they return fewer bytes, or zeros for the integers.
+// Reads never fail: past either end of the file they return fewer bytes, or zero bytes in the
+// integers. ReadBytes advances the position by count; the At reads leave it after their bytes.
 void SeekTo(Archive& a, int32_t position);
 std::string ReadBytes(Archive& a, int count);
 uint8_t ReadU8At(Archive& a, int32_t position);
@@ -25,10 +26,11 @@ void LoadResourceIndex(Archive& a);
 int32_t FindResource(const Archive& a, std::string_view name);
 // As FindResource, but a resource the index lacks ends the run with a console line naming it.
 int32_t RequireResource(Program& p, std::string_view name);
+// A count larger than the records the file holds is cut to those records, a negative one to 0.
 void LoadCatalogue(Program& p);
 // Level from the position of the first title marker: (p div 2) - 1 in a byte.
 uint8_t TitleLevel(const std::array<uint8_t, 37>& title);
-// The title text proper: after the marker, up to the first byte 0.
+// The title text proper: after the marker (from the start when there is none), up to the first byte 0.
 std::string TitleText(const ArchiveEntry& e);
 // fileName up to its first byte 0.
 std::string EntryFileName(const ArchiveEntry& e);

@@ -1,7 +1,66 @@
 #include "export/export_entry.hpp"
 
+#include "archive/archive.hpp"
+#include "export/message_strip.hpp"
+#include "export/pcx_writer.hpp"
+#include "export/text_export.hpp"
+#include "platform/files.hpp"
+#include "platform/timing.hpp"
+
+#include <string_view>
+
 namespace mv {
 
-void ExportEntry(Program&, int16_t&, int16_t) {}
+namespace {
+
+// All 12 bytes are searched, also those after a NUL that ends the name.
+bool FileNameHolds(const ArchiveEntry& e, std::string_view what) {
+    return std::string_view(reinterpret_cast<const char*>(e.fileName.data()), e.fileName.size()).find(what) !=
+           std::string_view::npos;
+}
+
+void ExportPicture(Program& p, const ArchiveEntry& e, bool showMessages) {
+    if (showMessages) DrawMessage(p, 33, kPleaseWait);
+    const uint8_t bytesPerLine = ReadU8At(p.archive, e.dataPosition);
+    const int16_t lineCount = ReadI16At(p.archive, e.dataPosition + 1);
+    const std::string name = EntryFileName(e);
+
+    // A block that no viewer could show would make a file that no reader takes.
+    OutputFile out;
+    const bool opened = PcxExportable(bytesPerLine, lineCount) && CreateOutputFile(p.m, name, out);
+    if (TakeFailureRecord(p.m) != 0 || !opened) {
+        DiscardOutputFile(out);
+        ReportExportFailure(p, showMessages);
+        return;
+    }
+    if (!PcxWriter(p, e.dataPosition, out)) {
+        DiscardOutputFile(out);
+        ReportExportFailure(p, showMessages);
+        return;
+    }
+    if (!FinishOutputFile(p.m, out)) {
+        ReportExportFailure(p, showMessages);
+        return;
+    }
+    if (showMessages) DrawCentredMessage(p, SavedMessage("Das Bild", name));
+    Tone(p.m, kSuccessTone_hz, kSuccessTone_ticks);
+}
+
+} // namespace
+
+void ExportEntry(Program& p, int16_t& entryIndex, int16_t showMessages) {
+    if (showMessages != 0) ClearMessageStrip(p);
+    BeginFailureRecord(p.m);
+    const ArchiveEntry& e = EntryOrFiller(p.archive, entryIndex);
+    if (e.dataPosition == 0) {
+        DrawMessage(p, 17, kNothingToExport);
+        return;
+    }
+    if (FileNameHolds(e, ".TXT")) {
+        ExportTextFromArchive(p, entryIndex);
+        return;
+    }
+    if (FileNameHolds(e, ".PCX")) ExportPicture(p, e, showMessages != 0);
+}
 
 } // namespace mv

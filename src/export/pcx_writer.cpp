@@ -1,9 +1,128 @@
 #include "export/pcx_writer.hpp"
 
+#include "archive/archive.hpp"
+
+#include <array>
+#include <vector>
+
 namespace mv {
 
-void EncodePcxRow(const uint8_t*, int, std::string&) {}
-std::string PcxHeader(uint8_t, int16_t, const uint8_t[48]) { return {}; }
-void PcxWriter(Program&, int32_t, OutputFile&) {}
+namespace {
+
+constexpr int kLongestRun = 63;
+constexpr size_t kFlushAt = 8192;
+
+void PutU16(std::string& s, size_t at, int v) {
+    s[at] = static_cast<char>(v & 0xFF);
+    s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+
+void WriteRun(std::string& out, int length, uint8_t value) {
+    if (length <= 2 && value <= 191) {
+        out.append(static_cast<size_t>(length), static_cast<char>(value));
+    } else {
+        out += static_cast<char>(192 + length);
+        out += static_cast<char>(value);
+    }
+}
+
+// The coded rows of a PictureBlock read through the input buffer, one plane row at a time.
+struct CodedRows {
+    Archive& archive;
+    uint8_t runMarker;
+    std::string buffer;
+    size_t readOffset = kPcxInputBuffer;
+
+    void RefillWhenLow() {
+        if (readOffset <= kPcxInputBuffer - 4) return;
+        std::string rest = readOffset < buffer.size() ? buffer.substr(readOffset) : std::string();
+        buffer = rest + ReadBytes(archive, kPcxInputBuffer);
+        readOffset = 0;
+    }
+
+    // false when the archive ends before the row is complete.
+    bool DecodeRow(uint8_t* row, int count) {
+        int filled = 0;
+        while (filled < count) {
+            RefillWhenLow();
+            if (readOffset >= buffer.size()) return false;
+            const auto c = static_cast<uint8_t>(buffer[readOffset]);
+            if (c != runMarker) {
+                row[filled++] = c;
+                readOffset += 1;
+                continue;
+            }
+            if (readOffset + 2 >= buffer.size()) return false;
+            const int n = static_cast<uint8_t>(buffer[readOffset + 1]);
+            const auto v = static_cast<uint8_t>(buffer[readOffset + 2]);
+            readOffset += 3;
+            for (int i = 0; i < n && filled < count; ++i) row[filled++] = v;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+uint8_t PcxColourValue(uint8_t v) {
+    if (v > 63) return 255;
+    return static_cast<uint8_t>((510 * v + 63) / 126);
+}
+
+void EncodePcxRow(const uint8_t* row, int count, std::string& out) {
+    if (count <= 0) return;
+    int start = 0;
+    uint8_t value = row[0];
+    for (int j = 1; j <= count; ++j) {
+        if (j < count && row[j] == value && j - start < kLongestRun) continue;
+        WriteRun(out, j - start, value);
+        start = j;
+        if (j < count) value = row[j];
+    }
+}
+
+std::string PcxHeader(uint8_t bytesPerLine, int16_t lineCount, const uint8_t palette[48]) {
+    std::string h(kPcxHeaderSize, '\0');
+    h[0] = 10;
+    h[1] = 2;
+    h[2] = 1;
+    h[3] = 1;
+    PutU16(h, 8, 8 * bytesPerLine - 1);
+    PutU16(h, 10, lineCount - 1);
+    PutU16(h, 12, 90);
+    PutU16(h, 14, 90);
+    for (size_t i = 0; i < 48; ++i) h[16 + i] = static_cast<char>(PcxColourValue(palette[i]));
+    h[65] = 4;
+    PutU16(h, 66, bytesPerLine);
+    PutU16(h, 68, 1);
+    return h;
+}
+
+bool PcxExportable(uint8_t bytesPerLine, int16_t lineCount) {
+    return bytesPerLine >= 1 && bytesPerLine <= kBytesPerRow && lineCount >= 1 && lineCount <= kScreenHeight;
+}
+
+bool PcxWriter(Program& p, int32_t position, OutputFile& out) {
+    Archive& a = p.archive;
+    const uint8_t bytesPerLine = ReadU8At(a, position);
+    const int16_t lineCount = ReadI16At(a, position + 1);
+    std::array<uint8_t, 48> palette{};
+    for (int i = 0; i < 48; ++i) palette[static_cast<size_t>(i)] = ReadU8At(a, position + 3 + i);
+    CodedRows rows{a, ReadU8At(a, position + 51), {}};
+    SeekTo(a, position + 52);
+
+    std::string coded = PcxHeader(bytesPerLine, lineCount, palette.data());
+    std::vector<uint8_t> row(bytesPerLine);
+    for (int planeRow = 0; planeRow < 4 * lineCount; ++planeRow) {
+        if (!rows.DecodeRow(row.data(), bytesPerLine)) return false;
+        EncodePcxRow(row.data(), bytesPerLine, coded);
+        if (coded.size() >= kFlushAt) {
+            WriteOutput(p.m, out, coded);
+            coded.clear();
+        }
+    }
+    WriteOutput(p.m, out, coded);
+    return true;
+}
 
 } // namespace mv

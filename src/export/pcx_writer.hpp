@@ -1,4 +1,5 @@
 #pragma once
+// PictureBlocks of the archive turned into PCX files, row by row, without drawing them.
 
 #include "platform/files.hpp"
 #include "program.hpp"
@@ -8,10 +9,17 @@
 
 namespace mv {
 
-// One plane row coded with the PCX run-length rule, runs of at most 63.
+constexpr int kPcxHeaderSize = 128;
+constexpr int kPcxInputBuffer = 8000;
+
+// A 6-bit colour component as a PCX colour map byte: 255 * v / 63, rounded; above 63 gives 255.
+uint8_t PcxColourValue(uint8_t v);
+// One plane row coded with the PCX run-length rule, runs of at most 63, appended to out.
 void EncodePcxRow(const uint8_t* row, int count, std::string& out);
 std::string PcxHeader(uint8_t bytesPerLine, int16_t lineCount, const uint8_t palette[48]);
-// Transcodes the PictureBlock at position into out, without drawing.
-void PcxWriter(Program& p, int32_t position, OutputFile& out);
+// The limits within which a picture can be shown, and so exported: 1 to 80 bytes, 1 to 480 lines.
+bool PcxExportable(uint8_t bytesPerLine, int16_t lineCount);
+// Transcodes the PictureBlock at position into out; false when the archive ends inside the picture.
+bool PcxWriter(Program& p, int32_t position, OutputFile& out);
 
 } // namespace mv

@@ -12,7 +12,9 @@ constexpr uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, Home = 71, Up = 72, PageUp
                   End = 79, Down = 80, PageDown = 81;
 }
 
-inline std::string ExtendedKey(uint8_t scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
+inline std::string ExtendedKey(uint8_t scanCode) {
+    return std::string{'\0', static_cast<char>(scanCode)};
+}
 
 // The next key from the buffer without waiting, or the empty string.
 std::string ReadKey(Machine& m);

@@ -24,10 +24,28 @@ constexpr int kPlaneSize = kBytesPerRow * kScreenHeight;
 
 enum class DisplayMode : uint8_t { Text, Graphics };
 
+// The standard 16 colours that both display modes start with, as 6-bit values.
+inline constexpr std::array<Rgb, 16> kDefaultColours = {{{0, 0, 0},
+                                                         {0, 0, 42},
+                                                         {0, 42, 0},
+                                                         {0, 42, 42},
+                                                         {42, 0, 0},
+                                                         {42, 0, 42},
+                                                         {42, 21, 0},
+                                                         {42, 42, 42},
+                                                         {21, 21, 21},
+                                                         {21, 21, 63},
+                                                         {21, 63, 21},
+                                                         {21, 63, 63},
+                                                         {63, 21, 21},
+                                                         {63, 21, 63},
+                                                         {63, 63, 21},
+                                                         {63, 63, 63}}};
+
 struct Vga {
     std::array<std::array<uint8_t, kPlaneSize>, 4> planes{};
     uint8_t planeMask = 15;
-    std::array<Rgb, 16> dac{};
+    std::array<Rgb, 16> dac = kDefaultColours;
     DisplayMode mode = DisplayMode::Text;
     // Bumped on every change that shows, so hosts convert only when something changed.
     uint64_t generation = 0;

@@ -13,9 +13,9 @@ bool WritePngRgb(const std::string& path, int width, int height, const uint32_t*
 struct PngImage {
     int width = 0, height = 0;
     bool indexed = false;
-    std::vector<uint8_t> indices;   // for indexed images, one byte a pixel
-    std::vector<uint32_t> palette;  // 0xFFRRGGBB
-    std::vector<uint32_t> pixels;   // always filled: 0xAARRGGBB
+    std::vector<uint8_t> indices;  // for indexed images, one byte a pixel
+    std::vector<uint32_t> palette; // 0xFFRRGGBB
+    std::vector<uint32_t> pixels;  // always filled: 0xAARRGGBB
 };
 // Empty error string on success.
 std::string ReadPng(const std::string& path, PngImage& out);

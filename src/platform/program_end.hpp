@@ -8,6 +8,8 @@ struct ProgramEnd {
     Why why = Why::Program;
 };
 
-[[noreturn]] inline void EndProgram(ProgramEnd::Why why = ProgramEnd::Why::Program) { throw ProgramEnd{why}; }
+[[noreturn]] inline void EndProgram(ProgramEnd::Why why = ProgramEnd::Why::Program) {
+    throw ProgramEnd{why};
+}
 
 } // namespace mv

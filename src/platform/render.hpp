@@ -8,7 +8,9 @@
 
 namespace mv {
 
-inline uint8_t Scale6To8(uint8_t v) { return static_cast<uint8_t>((255 * v + 31) / 63); }
+inline uint8_t Scale6To8(uint8_t v) {
+    return static_cast<uint8_t>((255 * v + 31) / 63);
+}
 
 constexpr int kConsolePixelWidth = 640, kConsolePixelHeight = 400;
 

@@ -8,9 +8,6 @@
 
 namespace mv {
 
-// The standard 16 colours that both modes start with, as 6-bit values.
-extern const std::array<Rgb, 16> kDefaultColours;
-
 void SetGraphicsMode(Machine& m);
 void SetTextMode(Machine& m);
 void ClearGraphics(Machine& m);

@@ -60,7 +60,8 @@ std::string ArchiveBuilder::Build() const {
             for (size_t e = 0; e < entries.size(); ++e) {
                 const TestEntry& t = entries[e];
                 const size_t r = p + 2 + 57 * e;
-                out.replace(r, 37, t.title37.empty() ? MakeTitle(t.level, t.text) : Fixed(t.title37, 37, '\0'));
+                out.replace(r, 37,
+                            t.title37.empty() ? MakeTitle(t.level, t.text) : Fixed(t.title37, 37, '\0'));
                 if (!t.description.empty()) {
                     PutI32(out, r + 37, static_cast<int32_t>(out.size()));
                     out += DescriptionBlockBytes(t.description);

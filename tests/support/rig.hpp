@@ -24,9 +24,7 @@ struct Rig {
     template <class F> std::optional<mv::ProgramEnd::Why> Run(F&& f) {
         try {
             f();
-        } catch (const mv::ProgramEnd& end) {
-            return end.why;
-        }
+        } catch (const mv::ProgramEnd& end) { return end.why; }
         return std::nullopt;
     }
     std::string ReadFile(const std::string& name) const;

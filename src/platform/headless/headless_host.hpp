@@ -33,7 +33,8 @@ struct HeadlessOptions {
     std::string outDir = ".";
     double start_s = 12 * 3600.0; // virtual wall clock at start
     double limit_s = 3600.0;
-    bool writeFiles = false; // snapshots and report.txt into outDir
+    bool writeFiles = false;  // snapshots and report.txt into outDir
+    bool echoConsole = false; // the console transcript to standard output as it grows
 };
 
 struct HeadlessHost final : Host {
@@ -55,7 +56,7 @@ struct HeadlessHost final : Host {
     void Log(const std::string& event);
 
     HeadlessOptions options;
-    double now_s = 0; // virtual seconds since the start
+    double now_s = 0;                // virtual seconds since the start
     std::vector<std::string> report; // "TIME EVENT ..." lines
     struct ToneEvent {
         double at_s;
@@ -69,6 +70,7 @@ struct HeadlessHost final : Host {
   private:
     void Advance(Machine& m, double seconds);
     void RunScript(Machine& m, bool idle);
+    void FlushConsole(Machine& m);
     std::vector<ScriptCommand> script_;
     size_t next_ = 0;
     double waitUntil_ = -1;

@@ -1,0 +1,172 @@
+#include "platform/files.hpp"
+
+#include "platform/host.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mv {
+
+namespace {
+
+std::string PathOf(const Machine& m, std::string_view name) {
+    return m.directory.empty() || m.directory == "." ? std::string(name)
+                                                     : m.directory + "/" + std::string(name);
+}
+
+void RecordFailure(Machine& m, int error) {
+    if (m.failures.recording && m.failures.errorNumber == 0) m.failures.errorNumber = error ? error : EIO;
+}
+
+// The write permission bits stand for the read-only attribute, also for a user whom the system
+// would let write anyway.
+bool WriteProtected(const struct stat& st, const std::string& path) {
+    return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+// 0 when a file can be made in the directory and put in the place of target; else an error number.
+int OutputRefused(const Machine& m, const std::string& target) {
+    const std::string directory = m.directory.empty() ? "." : m.directory;
+    struct stat st {};
+    if (::stat(directory.c_str(), &st) != 0) return errno;
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    if (WriteProtected(st, directory)) return EACCES;
+    if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+    if (S_ISLNK(st.st_mode)) return 0;
+    if (!S_ISREG(st.st_mode)) return EISDIR;
+    return WriteProtected(st, target) ? EACCES : 0;
+}
+
+} // namespace
+
+bool FileExists(const Machine& m, std::string_view name) {
+    struct stat st {};
+    return ::stat(PathOf(m, name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool OpenDataFile(const Machine& m, std::string_view name, DataFile& out) {
+    out.file.reset(std::fopen(PathOf(m, name).c_str(), "rb"));
+    if (!out.file) return false;
+    struct stat st {};
+    out.size = ::fstat(::fileno(out.file.get()), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+    return true;
+}
+
+size_t ReadDataAt(DataFile& file, int64_t position, uint8_t* buffer, size_t count) {
+    if (!file.file || position < 0 || position >= file.size || count == 0) return 0;
+    if (::fseeko(file.file.get(), static_cast<off_t>(position), SEEK_SET) != 0) return 0;
+    return std::fread(buffer, 1, count, file.file.get());
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path, bool& ok) {
+    std::vector<uint8_t> data;
+    ok = false;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!f) return data;
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0)
+        data.insert(data.end(), buffer, buffer + n);
+    ok = !std::ferror(f.get());
+    return data;
+}
+
+void BeginFailureRecord(Machine& m) {
+    m.failures.recording = true;
+    m.failures.errorNumber = 0;
+}
+
+int TakeFailureRecord(Machine& m) {
+    const int error = m.failures.errorNumber;
+    m.failures.errorNumber = 0;
+    m.failures.recording = false;
+    return error;
+}
+
+bool IsPlainFileName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || u < 32 || u == 127) return false;
+    }
+    return true;
+}
+
+bool CreateOutputFile(Machine& m, std::string_view name, OutputFile& out) {
+    DiscardOutputFile(out);
+    out = OutputFile{};
+    out.name = std::string(name);
+    if (!IsPlainFileName(name)) {
+        RecordFailure(m, EINVAL);
+        return false;
+    }
+    out.target = PathOf(m, name);
+    if (const int error = OutputRefused(m, out.target); error != 0) {
+        RecordFailure(m, error);
+        return false;
+    }
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temporary = PathOf(m, "." + out.name + "." + std::to_string(::getpid()) + "-" +
+                                                    std::to_string(serial++) + ".part");
+        // "x" creates the file only when no file of that name exists, with the usual permissions.
+        if (std::FILE* f = std::fopen(temporary.c_str(), "wbx")) {
+            out.file.reset(f);
+            out.temporary = temporary;
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    RecordFailure(m, errno);
+    return false;
+}
+
+void WriteOutput(Machine& m, OutputFile& out, const uint8_t* bytes, size_t count) {
+    if (!out.file || out.failed || count == 0) return;
+    if (std::fwrite(bytes, 1, count, out.file.get()) != count) {
+        out.failed = true;
+        RecordFailure(m, errno);
+        return;
+    }
+    out.bytes += static_cast<int64_t>(count);
+}
+
+void WriteOutput(Machine& m, OutputFile& out, std::string_view bytes) {
+    WriteOutput(m, out, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+bool FinishOutputFile(Machine& m, OutputFile& out) {
+    if (!out.file) return false;
+    std::FILE* f = out.file.release();
+    bool ok = !out.failed && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+    int error = ok ? 0 : errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && std::rename(out.temporary.c_str(), out.target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        out.failed = true;
+        RecordFailure(m, error);
+        ::unlink(out.temporary.c_str());
+        out.temporary.clear();
+        return false;
+    }
+    out.temporary.clear();
+    if (m.host) m.host->FileWritten(m, out.name, out.bytes);
+    return true;
+}
+
+void DiscardOutputFile(OutputFile& out) {
+    out.file.reset();
+    if (!out.temporary.empty()) ::unlink(out.temporary.c_str());
+    out.temporary.clear();
+}
+
+} // namespace mv

@@ -1,0 +1,201 @@
+#include "platform/headless/headless_host.hpp"
+
+#include "platform/console.hpp"
+#include "platform/cp437.hpp"
+#include "platform/mouse_driver.hpp"
+#include "platform/png.hpp"
+#include "platform/render.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+namespace mv {
+
+namespace {
+
+constexpr int kIdlePolls = 4;
+
+std::string Seconds(double s) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3f", s);
+    return buffer;
+}
+
+} // namespace
+
+HeadlessHost::HeadlessHost(HeadlessOptions o) : options(std::move(o)) {}
+
+void HeadlessHost::SetScript(std::vector<ScriptCommand> commands) {
+    script_ = std::move(commands);
+    next_ = 0;
+}
+
+void HeadlessHost::Log(const std::string& event) {
+    report.push_back(Seconds(now_s) + " " + event);
+}
+
+void HeadlessHost::Advance(Machine& m, double seconds) {
+    now_s += seconds;
+    if (now_s >= options.limit_s) {
+        now_s = options.limit_s;
+        FlushConsole(m);
+        EndProgram(ProgramEnd::Why::Limit);
+    }
+}
+
+double HeadlessHost::WallSeconds(Machine&) {
+    return std::fmod(options.start_s + now_s, 86400.0);
+}
+
+void HeadlessHost::FlushConsole(Machine& m) {
+    if (!options.echoConsole || m.console.transcript.empty()) return;
+    std::string text;
+    for (char c : m.console.transcript) {
+        if (c == '\n')
+            text += c;
+        else
+            AppendUtf8(text, kCp437ToUnicode[static_cast<uint8_t>(c)]);
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+    m.console.transcript.clear();
+}
+
+void HeadlessHost::RunScript(Machine& m, bool idle) {
+    using K = ScriptCommand::Kind;
+    while (next_ < script_.size() || clickButton_) {
+        if (waitUntil_ >= 0) {
+            if (now_s < waitUntil_) return;
+            waitUntil_ = -1;
+        }
+        if (idleWanted_) {
+            if (!idle && now_s - idleSince_ < 60) return;
+            idleWanted_ = false;
+        }
+        if (clickButton_) {
+            if (!m.mouse.readSinceChange && !idle && now_s - clickSince_ < 1) return;
+            m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons & ~clickButton_);
+            clickButton_ = 0;
+            continue;
+        }
+        const ScriptCommand& c = script_[next_++];
+        switch (c.kind) {
+        case K::Key: m.keyboard.keys.push_back(c.text); break;
+        case K::Type:
+            for (char ch : c.text) m.keyboard.keys.emplace_back(1, ch);
+            break;
+        case K::Mouse: MouseMoveTo(m.mouse, c.x, c.y); break;
+        case K::Down:
+            m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons | c.button);
+            m.mouse.readSinceChange = false;
+            break;
+        case K::Up: m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons & ~c.button); break;
+        case K::Click:
+            MouseMoveTo(m.mouse, c.x, c.y);
+            m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons | c.button);
+            m.mouse.readSinceChange = false;
+            clickButton_ = c.button;
+            clickSince_ = now_s;
+            break;
+        case K::Wait: waitUntil_ = now_s + c.seconds; continue;
+        case K::Idle:
+            idleWanted_ = true;
+            idleSince_ = now_s;
+            idle = false;
+            continue;
+        case K::Snap: Snap(m, c.text); continue;
+        }
+        // After input the program gets its turn; it has to wait again before it counts as idle.
+        m.emptyPolls = 0;
+        return;
+    }
+}
+
+void HeadlessHost::PollInput(Machine& m) {
+    FlushConsole(m);
+    const bool idle = m.emptyPolls >= kIdlePolls;
+    RunScript(m, idle);
+    if (!m.keyboard.keys.empty() || m.mouse.buttons != 0 || m.emptyPolls == 0) return;
+    if (!idle) {
+        Advance(m, 0.001);
+        return;
+    }
+    if (waitUntil_ > now_s) {
+        Advance(m, waitUntil_ - now_s);
+    } else if (idleWanted_) {
+        RunScript(m, true);
+    } else if (next_ >= script_.size() && !clickButton_) {
+        EndProgram(ProgramEnd::Why::Idle);
+    } else {
+        Advance(m, 0.001);
+    }
+}
+
+void HeadlessHost::WaitRetrace(Machine& m) {
+    FlushConsole(m);
+    const double hz = m.vga.mode == DisplayMode::Graphics ? 60.0 : 70.0;
+    const double next = (std::floor(now_s * hz + 1e-6) + 1) / hz;
+    Advance(m, next - now_s);
+    ++retraces;
+    if (onRetrace) onRetrace(m);
+    RunScript(m, false);
+}
+
+void HeadlessHost::Pause(Machine& m, double seconds) {
+    FlushConsole(m);
+    Advance(m, seconds);
+    RunScript(m, false);
+}
+
+void HeadlessHost::Tone(Machine& m, int hz, int ticks, double, double holdSeconds) {
+    Log("tone " + std::to_string(hz) + " " + std::to_string(ticks));
+    tones.push_back({now_s, hz, ticks});
+    Advance(m, holdSeconds);
+}
+
+void HeadlessHost::ModeChanged(Machine& m) {
+    Log(m.vga.mode == DisplayMode::Graphics ? "mode graphics" : "mode text");
+}
+
+void HeadlessHost::FileWritten(Machine&, const std::string& name, int64_t bytes) {
+    Log("file " + name + " " + std::to_string(bytes));
+}
+
+void HeadlessHost::Snap(Machine& m, const std::string& name) {
+    Log("snap " + name);
+    if (!options.writeFiles) return;
+    const Frame f = RenderScreen(m);
+    WritePngRgb(options.outDir + "/" + name + ".png", f.width, f.height, f.pixels.data());
+    if (m.vga.mode == DisplayMode::Text) {
+        const std::string text = ConsoleRowsUtf8(m.console);
+        if (std::FILE* out = std::fopen((options.outDir + "/" + name + ".txt").c_str(), "wb")) {
+            std::fwrite(text.data(), 1, text.size(), out);
+            std::fclose(out);
+        }
+    }
+}
+
+void HeadlessHost::Finish(Machine& m, ProgramEnd::Why why) {
+    FlushConsole(m);
+    if (options.writeFiles) {
+        const Frame f = RenderScreen(m);
+        WritePngRgb(options.outDir + "/final.png", f.width, f.height, f.pixels.data());
+        if (m.vga.mode == DisplayMode::Text) {
+            const std::string text = ConsoleRowsUtf8(m.console);
+            if (std::FILE* out = std::fopen((options.outDir + "/final.txt").c_str(), "wb")) {
+                std::fwrite(text.data(), 1, text.size(), out);
+                std::fclose(out);
+            }
+        }
+    }
+    Log(why == ProgramEnd::Why::Idle    ? "end idle"
+        : why == ProgramEnd::Why::Limit ? "end limit"
+                                        : "end program");
+    if (!options.writeFiles) return;
+    if (std::FILE* out = std::fopen((options.outDir + "/report.txt").c_str(), "wb")) {
+        for (const std::string& line : report) std::fprintf(out, "%s\n", line.c_str());
+        std::fclose(out);
+    }
+}
+
+} // namespace mv

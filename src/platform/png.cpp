@@ -1,0 +1,138 @@
+#include "platform/png.hpp"
+
+#include <cstdio>
+#include <memory>
+#include <png.h>
+
+namespace mv {
+
+namespace {
+
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+bool WritePng(const std::string& path, int width, int height, int colourType, int depth,
+              const std::vector<png_color>* palette, const std::vector<uint8_t>& rows, size_t stride) {
+    const std::string temporary = path + ".part";
+    File f(std::fopen(temporary.c_str(), "wb"), &std::fclose);
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    bool ok = false;
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, f.get());
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth,
+                     colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        if (palette) png_set_PLTE(png, info, palette->data(), static_cast<int>(palette->size()));
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y)
+            png_write_row(png, const_cast<png_bytep>(rows.data() + static_cast<size_t>(y) * stride));
+        png_write_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    ok = std::fclose(f.release()) == 0 && ok;
+    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) std::remove(temporary.c_str());
+    return ok;
+}
+
+} // namespace
+
+bool WritePngRgb(const std::string& path, int width, int height, const uint32_t* pixels) {
+    const size_t stride = static_cast<size_t>(width) * 3;
+    std::vector<uint8_t> rows(stride * static_cast<size_t>(height));
+    for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i) {
+        rows[3 * i] = static_cast<uint8_t>(pixels[i] >> 16);
+        rows[3 * i + 1] = static_cast<uint8_t>(pixels[i] >> 8);
+        rows[3 * i + 2] = static_cast<uint8_t>(pixels[i]);
+    }
+    return WritePng(path, width, height, PNG_COLOR_TYPE_RGB, 8, nullptr, rows, stride);
+}
+
+bool WritePngIndexed(const std::string& path, int width, int height, const uint8_t* indices,
+                     const std::vector<uint32_t>& palette) {
+    std::vector<png_color> colours;
+    for (uint32_t c : palette)
+        colours.push_back(
+            {static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
+    if (colours.empty()) colours.push_back({0, 0, 0});
+    const size_t stride = static_cast<size_t>(width);
+    std::vector<uint8_t> rows(indices, indices + stride * static_cast<size_t>(height));
+    return WritePng(path, width, height, PNG_COLOR_TYPE_PALETTE, 8, &colours, rows, stride);
+}
+
+std::string ReadPng(const std::string& path, PngImage& out) {
+    File f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!f) return "cannot open " + path;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return "out of memory reading " + path;
+    }
+    std::string error;
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, f.get());
+        png_read_info(png, info);
+        const auto width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+        const int colourType = png_get_color_type(png, info);
+        const int depth = png_get_bit_depth(png, info);
+        if (width == 0 || height == 0 || width > 16384 || height > 16384) {
+            error = path + ": unsupported size";
+        } else {
+            out = PngImage{};
+            out.width = static_cast<int>(width);
+            out.height = static_cast<int>(height);
+            out.indexed = colourType == PNG_COLOR_TYPE_PALETTE;
+            if (out.indexed) {
+                png_colorp colours = nullptr;
+                int count = 0;
+                png_get_PLTE(png, info, &colours, &count);
+                for (int i = 0; i < count; ++i)
+                    out.palette.push_back(0xFF000000u | (uint32_t{colours[i].red} << 16) |
+                                          (uint32_t{colours[i].green} << 8) | colours[i].blue);
+                if (depth < 8) png_set_packing(png);
+            } else {
+                if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
+                    png_set_gray_to_rgb(png);
+                if (depth == 16) png_set_strip_16(png);
+                if (depth < 8 && colourType == PNG_COLOR_TYPE_GRAY) png_set_expand_gray_1_2_4_to_8(png);
+                if (!(colourType & PNG_COLOR_MASK_ALPHA)) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+            }
+            png_read_update_info(png, info);
+            const size_t stride = png_get_rowbytes(png, info);
+            std::vector<uint8_t> data(stride * height);
+            std::vector<png_bytep> rows(height);
+            for (size_t y = 0; y < height; ++y) rows[y] = data.data() + y * stride;
+            png_read_image(png, rows.data());
+            const size_t n = static_cast<size_t>(width) * height;
+            out.pixels.resize(n);
+            if (out.indexed) {
+                out.indices.resize(n);
+                for (size_t y = 0; y < height; ++y)
+                    for (size_t x = 0; x < width; ++x) {
+                        const uint8_t i = rows[y][x];
+                        out.indices[y * width + x] = i;
+                        out.pixels[y * width + x] = i < out.palette.size() ? out.palette[i] : 0xFF000000u;
+                    }
+            } else {
+                for (size_t y = 0; y < height; ++y)
+                    for (size_t x = 0; x < width; ++x) {
+                        const png_bytep p = rows[y] + 4 * x;
+                        out.pixels[y * width + x] =
+                            (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+                    }
+            }
+        }
+    } else {
+        error = path + ": not a readable PNG";
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return error;
+}
+
+} // namespace mv

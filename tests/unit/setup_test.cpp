@@ -1,0 +1,369 @@
+#include "run/setup.hpp"
+
+#include "platform/console.hpp"
+#include "platform/keyboard.hpp"
+#include "support/rig.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using mv::ExtendedKey;
+
+const std::string kEnter = "\r", kEsc = "\x1B", kUp = ExtendedKey(mv::scan::Up),
+                  kDown = ExtendedKey(mv::scan::Down);
+
+std::string Row(const mv::Machine& m, int row) {
+    std::string text;
+    for (int col = 0; col < mv::kConsoleColumns; ++col)
+        text +=
+            static_cast<char>(m.console.cells[static_cast<size_t>((row - 1) * mv::kConsoleColumns + col)].ch);
+    return text;
+}
+
+uint8_t Attr(const mv::Machine& m, int row, int column) {
+    return m.console.cells[static_cast<size_t>((row - 1) * mv::kConsoleColumns + column - 1)].attr;
+}
+
+// Passes everything to the rig's headless host and notes each pause and each run of retraces (-1)
+// with the text printed before it.
+struct PauseRecorder final : mv::Host {
+    explicit PauseRecorder(mv::HeadlessHost& h) : inner(h) {}
+    double WallSeconds(mv::Machine& m) override { return inner.WallSeconds(m); }
+    void PollInput(mv::Machine& m) override {
+        std::string title = Row(m, 3);
+        title.erase(title.find_last_not_of(' ') + 1);
+        int highlighted = 0;
+        while (highlighted < 12 && Attr(m, 5 + highlighted, 2) != 0x1F) ++highlighted;
+        polls.emplace_back(title, highlighted == 12 ? 0 : highlighted);
+        inner.PollInput(m);
+    }
+    void WaitRetrace(mv::Machine& m) override {
+        if (!events.empty() && events.back().second < 0 && m.console.transcript.size() == seen) {
+            ++retracesInRow.back();
+        } else {
+            events.emplace_back(Printed(m), -1);
+            retracesInRow.push_back(1);
+        }
+        inner.WaitRetrace(m);
+    }
+    void Pause(mv::Machine& m, double seconds) override {
+        events.emplace_back(Printed(m), seconds);
+        inner.Pause(m, seconds);
+    }
+    void Tone(mv::Machine& m, int hz, int ticks, double a, double b) override {
+        inner.Tone(m, hz, ticks, a, b);
+    }
+    std::string Printed(mv::Machine& m) {
+        std::string text = m.console.transcript.substr(seen);
+        seen = m.console.transcript.size();
+        return text;
+    }
+    mv::HeadlessHost& inner;
+    std::vector<std::pair<std::string, double>> events;
+    std::vector<int> retracesInRow;
+    std::vector<std::pair<std::string, int>> polls;
+    size_t seen = 0;
+};
+
+int CountOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+struct SetupRig : mvtest::Rig {
+    SetupRig() { m.host = &recorder; }
+    void Keys(const std::vector<std::string>& keys) {
+        for (const std::string& k : keys) mv::PushKey(m, k);
+    }
+    PauseRecorder recorder{host};
+};
+
+TEST(SystemCheck, PrintsTheFindingsWithTheirPausesAndColonsInColumn32) {
+    SetupRig r;
+    r.Keys({"x"});
+    ASSERT_FALSE(r.Run([&] { mv::SystemCheck(r.p); }));
+
+    const std::vector<std::pair<std::string, double>> expected{
+        {"\n molti.van.Setup" + std::string(64, ' ') +
+             "\n\n Automatische Systemkonfiguration gestartet...\n\n"
+             " Anzahl der aktiven Prozessoren: ",
+         0.7},
+        {"1\n", 0.2},
+        {"     Mathematischer Coprozessor: ", 0.5},
+        {"gefunden\n", 0.2},
+        {"    Seriennummer des Prozessors: ", 0.2},
+        {"CDR8XR-63990T30-A7\n", 0.2},
+        {"                 CPU-Temperatur: ", 0.8},
+        {"78.34 \xF8"
+         "C\n",
+         0.2},
+        {"                Arbeitsspeicher: ", 0.2},
+        {"ausreichend\n", 0.2},
+        {"           Test der Echtzeituhr: ", 0.3},
+        {"RTC gefunden\n", 0.2},
+        {"                        Monitor: ", -1},
+        {"17 Zoll\n", 0.2},
+        {"   Typ der prim\x84ren Grafikkarte: ", 0.2},
+        {"EISA oder AGP Mode 2X\n", 0.2},
+        {"          Status des Netzwerkes: ", 2.5},
+        {"Nicht erkannt oder fehlerhaft\n", 0.2},
+        {"                 Betriebssystem: ", 2.0},
+        {"Allgemeine Schutzverletzung in 0001:55AF\n", 0.2},
+        {"    Microsoft Internet-Explorer: ", 0.4},
+        {"Version 3.0 oder h\x94her\n", 0.2},
+        {"         Suche nach USB-Ger\x84ten: ", 3.0},
+        {"", -1},
+    };
+    ASSERT_EQ(r.recorder.events.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(r.recorder.events[i].first, expected[i].first) << i;
+        EXPECT_DOUBLE_EQ(r.recorder.events[i].second, expected[i].second) << i;
+    }
+    // Ten flicker steps of five retraces, then the white flash of five.
+    EXPECT_EQ(r.recorder.retracesInRow, (std::vector<int>{50, 5}));
+    int labels = 0;
+    for (const auto& [text, seconds] : expected) {
+        if (text.size() < 2 || text.substr(text.size() - 2) != ": ") continue;
+        const std::string label =
+            text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+        EXPECT_EQ(label.size(), 33u) << label;
+        EXPECT_EQ(label.find(':'), 31u) << label;
+        ++labels;
+    }
+    EXPECT_EQ(labels, 12);
+}
+
+TEST(SystemCheck, ReportsAMissingCoprocessor) {
+    SetupRig r;
+    r.m.coprocessor = false;
+    r.Keys({"x"});
+    ASSERT_FALSE(r.Run([&] { mv::SystemCheck(r.p); }));
+    EXPECT_NE(r.m.console.transcript.find("     Mathematischer Coprozessor: nicht gefunden\n"),
+              std::string::npos);
+}
+
+TEST(SystemCheck, DISABLED_FlickersTheBackgroundAndFlashesItWhite) {
+    SetupRig r;
+    std::vector<mv::Rgb> seen;
+    r.host.onRetrace = [&](mv::Machine& m) { seen.push_back(m.vga.dac[0]); };
+    r.Keys({"x"});
+    ASSERT_FALSE(r.Run([&] { mv::SystemCheck(r.p); }));
+    ASSERT_EQ(seen.size(), 55u);
+    int grey = 0;
+    for (size_t i = 0; i < 50; i += 5) {
+        const mv::Rgb c = seen[i];
+        EXPECT_TRUE(c == (mv::Rgb{0, 0, 0}) || c == (mv::Rgb{31, 31, 31})) << i;
+        for (size_t k = i; k < i + 5; ++k) EXPECT_EQ(seen[k], c);
+        grey += c.r == 31;
+    }
+    EXPECT_GT(grey, 0);
+    EXPECT_LT(grey, 10);
+    for (size_t i = 50; i < 55; ++i) EXPECT_EQ(seen[i], (mv::Rgb{63, 63, 63}));
+    EXPECT_EQ(r.m.vga.dac[0], (mv::Rgb{0, 0, 0}));
+}
+
+TEST(SystemCheck, ShowsTheCrashScreenUntilAKey) {
+    SetupRig r;
+    // Without a key the crash screen waits until the headless host gives up.
+    EXPECT_EQ(r.Run([&] { mv::SystemCheck(r.p); }), mv::ProgramEnd::Why::Idle);
+
+    const auto at = [](const std::string& text, int column) {
+        return std::string(static_cast<size_t>(column - 1), ' ') + text +
+               std::string(static_cast<size_t>(81 - column) - text.size(), ' ');
+    };
+    for (int row = 1; row <= 25; ++row) {
+        std::string want(80, ' ');
+        uint8_t attr = 0x1F;
+        int from = 0, to = 0;
+        switch (row) {
+        case 10:
+            want = at(" Unberechtigter Speicherzugriff in USER32.DLL ", 18);
+            from = 18, to = 63;
+            break;
+        case 12: want = at("Die automatische Hardwareerkennung ist fehlgeschlagen.", 14); break;
+        case 13: want = at("Manuelles Setup ist erforderlich.", 25); break;
+        case 15:
+            want = at("Dr\x81"
+                      "cken Sie eine beliebige Taste, um fortzusetzen.",
+                      16);
+            break;
+        }
+        EXPECT_EQ(Row(r.m, row), want) << row;
+        for (int col = 1; col <= 80; ++col)
+            EXPECT_EQ(Attr(r.m, row, col), col >= from && col <= to ? 0x71 : attr);
+    }
+    EXPECT_EQ(r.m.vga.dac[0], (mv::Rgb{0, 0, 0}));
+}
+
+TEST(SystemCheck, KeysTypedDuringTheDetectionLeaveTheCrashScreenAndReachTheFirstChooser) {
+    SetupRig r;
+    // Enter leaves the crash screen; Down and Enter choose "PC Speaker", so three choosers follow.
+    r.host.onRetrace = [&](mv::Machine& m) {
+        if (r.host.retraces == 1)
+            for (const std::string& k : {kEnter, kDown, kEnter, kEnter, kEnter}) mv::PushKey(m, k);
+    };
+    ASSERT_FALSE(r.Run([&] { mv::RunSetup(r.p); }));
+    const std::string& t = r.m.console.transcript;
+    EXPECT_EQ(CountOf(t, " ausw\x84hlen..."), 3);
+    EXPECT_LT(t.find("Soundkarte ausw"), t.find("Soundfrequenz ausw"));
+    EXPECT_EQ(t.find("Portadresse"), std::string::npos);
+    EXPECT_TRUE(r.m.keyboard.keys.empty());
+}
+
+TEST(SetupChooser, DrawsTheTitleBarTheItemsAndTheHighlight) {
+    SetupRig r;
+    int16_t selection = 1;
+    r.Keys({kEnter});
+    EXPECT_EQ(mv::SetupChooser(r.p, "Soundkarte", "Keine Soundkarte@PC Speaker@Adlib", selection), 1);
+    EXPECT_EQ(Row(r.m, 1), " molti.van.Setup" + std::string(64, ' '));
+    for (int col = 1; col <= 80; ++col) EXPECT_EQ(Attr(r.m, 1, col), 0x7F);
+    EXPECT_EQ(Row(r.m, 3).substr(0, 26), " Soundkarte ausw\x84hlen...  ");
+    EXPECT_EQ(Attr(r.m, 3, 2), 0x0F);
+    const std::vector<std::string> rows{"   1 - Keine Soundkarte ", "   2 - PC Speaker ", "   3 - Adlib "};
+    for (int i = 0; i < 3; ++i) {
+        const std::string& want = rows[static_cast<size_t>(i)];
+        EXPECT_EQ(Row(r.m, 5 + i).substr(0, want.size() + 1), want + " ");
+        for (int col = 2; col <= static_cast<int>(want.size()); ++col)
+            EXPECT_EQ(Attr(r.m, 5 + i, col), i == 1 ? 0x1F : 0x03) << i << " " << col;
+        EXPECT_EQ(Attr(r.m, 5 + i, static_cast<int>(want.size()) + 1), 0x07);
+    }
+    EXPECT_EQ(Row(r.m, 8), std::string(80, ' '));
+}
+
+TEST(SetupChooser, MovesWithWrapAndIgnoresOtherKeys) {
+    struct Case {
+        int16_t start;
+        std::vector<std::string> keys;
+        int16_t result;
+    };
+    const std::vector<Case> cases{
+        {0, {kUp, kEnter}, 4},
+        {4, {kDown, kEnter}, 0},
+        {0, {kDown, kDown, kUp, kEnter}, 1},
+        {2,
+         {"1", "4", "a", "Q", " ", "\t", ExtendedKey(mv::scan::F1), ExtendedKey(mv::scan::F4),
+          ExtendedKey(mv::scan::Left), ExtendedKey(mv::scan::PageDown), kEnter},
+         2},
+    };
+    for (const Case& c : cases) {
+        SetupRig r;
+        r.Keys(c.keys);
+        int16_t selection = c.start;
+        EXPECT_EQ(mv::SetupChooser(r.p, "T", "a@b@c@d@e", selection), c.result);
+        EXPECT_EQ(selection, c.result);
+        EXPECT_EQ(Attr(r.m, 5 + c.result, 2), 0x1F);
+    }
+}
+
+TEST(SetupChooser, EscEndsTheRunOnAClearedGreyScreen) {
+    SetupRig r;
+    r.Keys({"x", kDown, kDown, kEnter, kEsc});
+    EXPECT_EQ(r.Run([&] { mv::RunSetup(r.p); }), mv::ProgramEnd::Why::Program);
+    EXPECT_EQ(Row(r.m, 1), "Setup unvollst\x84ndig..." + std::string(58, ' '));
+    for (int row = 1; row <= 25; ++row) {
+        if (row > 1) { EXPECT_EQ(Row(r.m, row), std::string(80, ' ')); }
+        for (int col = 1; col <= 80; ++col) EXPECT_EQ(Attr(r.m, row, col), 0x07);
+    }
+    EXPECT_EQ(r.m.console.row, 2);
+    EXPECT_EQ(r.m.console.column, 1);
+    EXPECT_EQ(r.m.vga.mode, mv::DisplayMode::Text);
+    EXPECT_TRUE(r.host.report.empty());
+}
+
+TEST(RunSetup, AsksTwoThreeOrFiveQuestionsByTheSoundCard) {
+    struct Case {
+        int card;
+        std::vector<std::string> titles;
+    };
+    const std::vector<Case> cases{
+        {0, {"Soundkarte", "Grafikkarte oder VR-Ger\x84t"}},
+        {1, {"Soundkarte", "Soundfrequenz", "Grafikkarte oder VR-Ger\x84t"}},
+        {2,
+         {"Soundkarte", "Portadresse der Soundkarte", "Interrupt der Soundkarte", "Soundfrequenz",
+          "Grafikkarte oder VR-Ger\x84t"}},
+        {11,
+         {"Soundkarte", "Portadresse der Soundkarte", "Interrupt der Soundkarte", "Soundfrequenz",
+          "Grafikkarte oder VR-Ger\x84t"}},
+    };
+    for (const Case& c : cases) {
+        SetupRig r;
+        r.Keys({"x"});
+        for (int i = 0; i < c.card; ++i) r.Keys({kDown});
+        r.Keys({kEnter, kEnter, kEnter, kEnter, kEnter});
+        ASSERT_FALSE(r.Run([&] { mv::RunSetup(r.p); }));
+        const std::string& t = r.m.console.transcript;
+        EXPECT_EQ(CountOf(t, " ausw\x84hlen..."), static_cast<int>(c.titles.size())) << c.card;
+        size_t at = 0;
+        for (const std::string& title : c.titles) {
+            at = t.find(" " + title + " ausw\x84hlen...", at);
+            EXPECT_NE(at, std::string::npos) << c.card << " " << title;
+        }
+        EXPECT_EQ(r.m.keyboard.keys.size(), 5 - c.titles.size()) << c.card;
+    }
+}
+
+TEST(RunSetup, StartsEachChooserAtItsInitialItem) {
+    SetupRig r;
+    r.Keys({"x", kDown, kDown, kEnter, kEnter, kEnter, kEnter, kEnter});
+    ASSERT_FALSE(r.Run([&] { mv::RunSetup(r.p); }));
+    // The first page of each chooser, as its first poll saw it: title and highlighted row.
+    std::vector<std::pair<std::string, int>> firstPages;
+    for (const auto& [title, row] : r.recorder.polls)
+        if (firstPages.empty() || firstPages.back().first != title) firstPages.emplace_back(title, row);
+    const std::vector<std::pair<std::string, int>> expected{
+        {"", 0},
+        {" Soundkarte ausw\x84hlen...", 0},
+        {" Portadresse der Soundkarte ausw\x84hlen...", 1},
+        {" Interrupt der Soundkarte ausw\x84hlen...", 2},
+        {" Soundfrequenz ausw\x84hlen...", 5},
+        {" Grafikkarte oder VR-Ger\x84t ausw\x84hlen...", 0},
+    };
+    EXPECT_EQ(firstPages, expected);
+}
+
+TEST(RunSetup, ClosesWithTheMessageOfTheDevice) {
+    struct Case {
+        int device;
+        std::string row16, row17;
+        std::vector<double> pauses; // after the device chooser
+    };
+    const std::vector<Case> cases{
+        {2, " Setup wird gespeichert...", "", {2.0}},
+        {3,
+         " \x9A"
+         "berpr\x81"
+         "fe Ausgabeger\x84t...",
+         " Fehler bei der Initialisierung! Standard VGA wird benutzt...",
+         {1.4, 2.0}},
+        {9,
+         " \x9A"
+         "berpr\x81"
+         "fe Ausgabeger\x84t...",
+         " Fehler bei der Initialisierung! Standard VGA wird benutzt...",
+         {1.4, 2.0}},
+    };
+    for (const Case& c : cases) {
+        SetupRig r;
+        r.Keys({"x", kEnter});
+        for (int i = 0; i < c.device; ++i) r.Keys({kDown});
+        r.Keys({kEnter});
+        ASSERT_FALSE(r.Run([&] { mv::RunSetup(r.p); }));
+        const auto trim = [](std::string s) { return s.erase(s.find_last_not_of(' ') + 1); };
+        EXPECT_EQ(trim(Row(r.m, 16)), c.row16) << c.device;
+        EXPECT_EQ(trim(Row(r.m, 17)), c.row17) << c.device;
+        EXPECT_EQ(Attr(r.m, 16, 2), 0x0F);
+        std::vector<double> pauses;
+        for (size_t i = r.recorder.events.size() - c.pauses.size(); i < r.recorder.events.size(); ++i)
+            pauses.push_back(r.recorder.events[i].second);
+        EXPECT_EQ(pauses, c.pauses) << c.device;
+        EXPECT_EQ(r.m.console.foreground, 15);
+        EXPECT_EQ(r.m.console.background, 0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,396 @@
+#include "dat/build.hpp"
+
+#include "dat/archive_layout.hpp"
+#include "dat/bytes.hpp"
+#include "dat/sources.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace mv::dat {
+
+namespace {
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr std::string_view kHeaderText = "moltivan-dat\0\0\0";
+constexpr std::array<std::string_view, 6> kResourceKinds = {"font", "pointer",   "picture",
+                                                            "lock", "catalogue", "raw"};
+constexpr std::array<std::string_view, 11> kEntryKeys = {"title", "rawTitle", "leadIn",    "description",
+                                                         "file",  "text",     "lineWidth", "picture",
+                                                         "raw",   "children", "comment"};
+
+// Builds the document as the library does and keeps the parser's own description of an error.
+struct JsonReader {
+    nlohmann::detail::json_sax_dom_parser<Json> dom;
+    std::string problem;
+    explicit JsonReader(Json& out) : dom(out, false) {}
+    bool null() { return dom.null(); }
+    bool boolean(bool v) { return dom.boolean(v); }
+    bool number_integer(Json::number_integer_t v) { return dom.number_integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return dom.number_unsigned(v); }
+    bool number_float(Json::number_float_t v, const std::string& s) { return dom.number_float(v, s); }
+    bool string(std::string& v) { return dom.string(v); }
+    bool binary(Json::binary_t& v) { return dom.binary(v); }
+    bool start_object(size_t n) { return dom.start_object(n); }
+    bool key(std::string& v) { return dom.key(v); }
+    bool end_object() { return dom.end_object(); }
+    bool start_array(size_t n) { return dom.start_array(n); }
+    bool end_array() { return dom.end_array(); }
+    bool parse_error(size_t, const std::string&, const nlohmann::detail::exception& e) {
+        problem = e.what();
+        if (const size_t cut = problem.find("] "); cut != std::string::npos) problem.erase(0, cut + 2);
+        return false;
+    }
+};
+
+std::string ParseJson(const std::string& text, Json& out) {
+    JsonReader reader(out);
+    if (!Json::sax_parse(text, &reader) && reader.problem.empty()) reader.problem = "cannot be parsed";
+    return reader.problem;
+}
+
+struct CatalogueRecordBytes {
+    std::string title;       // 37 bytes
+    std::string description; // the whole DescriptionBlock, empty for none
+    std::string data;        // the content block, empty for none
+    std::string fileName;    // 12 bytes
+};
+
+struct Builder {
+    const BuildRequest& request;
+    std::string manifestDir;
+    std::string error;
+    std::vector<CatalogueRecordBytes> records;
+
+    bool Fail(std::string message) {
+        if (error.empty()) error = request.manifest + ": " + std::move(message);
+        return false;
+    }
+
+    bool FailFile(const std::string& path, const std::string& message, const std::string& where) {
+        if (error.empty()) error = path + ": " + message + " (" + where + ")";
+        return false;
+    }
+
+    // A source path as given in the manifest, found beside it or in an -I folder.
+    bool Resolve(const Json& value, const std::string& where, std::string& path) {
+        if (!value.is_string() || value.get_ref<const std::string&>().empty())
+            return Fail(where + ": a file path (a non-empty string) is expected");
+        const std::string& given = value.get_ref<const std::string&>();
+        std::error_code ec;
+        if (fs::path(given).is_absolute()) {
+            path = given;
+            return true;
+        }
+        std::vector<std::string> folders{manifestDir};
+        folders.insert(folders.end(), request.includeDirs.begin(), request.includeDirs.end());
+        for (const std::string& folder : folders) {
+            const fs::path candidate = fs::path(folder) / given;
+            if (fs::exists(candidate, ec)) {
+                path = candidate.string();
+                return true;
+            }
+        }
+        return Fail(where + ": file \"" + given + "\" not found beside the manifest" +
+                    (request.includeDirs.empty() ? "" : " or in the -I folders"));
+    }
+
+    bool Text(const Json& value, const std::string& where, std::string& out) {
+        if (!value.is_string()) return Fail(where + ": a string is expected");
+        std::string problem;
+        if (!ToCp437(value.get_ref<const std::string&>(), out, problem)) return Fail(where + ": " + problem);
+        return true;
+    }
+
+    bool Resource(const Json& r, size_t i, std::string& data, bool& isCatalogue, std::string& name) {
+        std::string where = "resources[" + std::to_string(i) + "]";
+        if (!r.is_object()) return Fail(where + ": an object is expected");
+        if (!r.contains("name")) return Fail(where + ": \"name\" is missing");
+        if (!Text(r["name"], where + ".name", name)) return false;
+        if (name.empty() || name.size() > kNameBytes)
+            return Fail(where + ": name \"" + r["name"].get<std::string>() +
+                        "\" must have 1 to 12 characters");
+        where += " (" + r["name"].get<std::string>() + ")";
+        std::string kind;
+        for (const auto& [key, value] : r.items()) {
+            if (key == "name" || key == "comment") continue;
+            if (std::find(kResourceKinds.begin(), kResourceKinds.end(), key) == kResourceKinds.end())
+                return Fail(where + ": unknown key \"" + key + "\"");
+            if (!kind.empty()) return Fail(where + ": both \"" + kind + "\" and \"" + key + "\" given");
+            kind = key;
+        }
+        if (kind.empty())
+            return Fail(where + ": one of font, pointer, picture, lock, catalogue, raw is needed");
+        isCatalogue = kind == "catalogue";
+        if (isCatalogue) {
+            if (r[kind] != true) return Fail(where + ": \"catalogue\" must be true");
+            return true;
+        }
+        std::string path;
+        if (!Resolve(r[kind], where, path)) return false;
+        std::string problem;
+        if (kind == "font")
+            problem = LoadFont(path, data);
+        else if (kind == "pointer")
+            problem = LoadPointer(path, data);
+        else if (kind == "lock")
+            problem = LoadLock(path, data);
+        else if (kind == "raw")
+            problem = ReadWholeFile(path, data);
+        else {
+            Picture picture;
+            problem = LoadPicture(path, picture);
+            if (problem.empty()) data = EncodePictureBlock(picture);
+        }
+        if (!problem.empty()) return FailFile(path, problem, where);
+        return true;
+    }
+
+    bool Description(const Json& value, const std::string& where, std::string& block) {
+        std::vector<std::string> lines;
+        if (value.is_string()) {
+            const std::string& s = value.get_ref<const std::string&>();
+            size_t start = 0;
+            while (start < s.size()) {
+                size_t end = s.find('\n', start);
+                if (end == std::string::npos) end = s.size();
+                std::string line = s.substr(start, end - start);
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                lines.push_back(line);
+                start = end + 1;
+            }
+        } else if (value.is_array()) {
+            for (const Json& line : value) {
+                if (!line.is_string()) return Fail(where + ": description lines must be strings");
+                lines.push_back(line.get<std::string>());
+            }
+        } else {
+            return Fail(where + ": description must be a string or a list of lines");
+        }
+        if (lines.size() > kDescriptionLines)
+            return Fail(where + ": description has " + std::to_string(lines.size()) + " lines; at most 25");
+        block.assign(1, static_cast<char>(lines.size()));
+        for (size_t k = 0; k < lines.size(); ++k) {
+            std::string line;
+            if (!Text(Json(lines[k]), where + ": description line " + std::to_string(k + 1), line))
+                return false;
+            if (line.size() > kDescriptionWidth)
+                return Fail(where + ": description line " + std::to_string(k + 1) + " has " +
+                            std::to_string(line.size()) + " characters; at most 39");
+            line.resize(kDescriptionWidth, ' ');
+            block += line;
+        }
+        return true;
+    }
+
+    bool TextContent(const Json& entry, const std::string& where, std::string& block) {
+        std::string path;
+        if (!Resolve(entry["text"], where + ": text", path)) return false;
+        std::vector<std::string> lines;
+        if (std::string problem = LoadTextLines(path, lines); !problem.empty())
+            return FailFile(path, problem, where);
+        if (lines.size() > 32767) return FailFile(path, "has more than 32767 lines", where);
+        size_t width = 0;
+        for (const std::string& line : lines) width = std::max(width, line.size());
+        if (entry.contains("lineWidth")) {
+            const Json& w = entry["lineWidth"];
+            if (!w.is_number_integer() || w.get<int64_t>() < 0 || w.get<int64_t>() > 255)
+                return Fail(where + ": lineWidth must be a whole number from 0 to 255");
+            width = w.get<size_t>();
+        }
+        block.clear();
+        AppendI16(block, static_cast<int>(lines.size()));
+        block += static_cast<char>(width);
+        for (const std::string& line : lines) {
+            block += static_cast<char>(line.size());
+            block += line;
+        }
+        return true;
+    }
+
+    bool Entry(const Json& entry, int level, const std::string& path) {
+        const std::string where = "catalogue entry " + path;
+        if (!entry.is_object()) return Fail(where + ": an object is expected");
+        for (const auto& [key, value] : entry.items())
+            if (std::find(kEntryKeys.begin(), kEntryKeys.end(), key) == kEntryKeys.end())
+                return Fail(where + ": unknown key \"" + key + "\"");
+        CatalogueRecordBytes record;
+        const auto lead = static_cast<size_t>(2 * level + 1);
+        if (lead + 2 > kTitleBytes) return Fail(where + ": nested too deeply for a 37-character title");
+        const bool hasChildren =
+            entry.contains("children") && entry["children"].is_array() && !entry["children"].empty();
+
+        if (entry.contains("file")) {
+            if (!Text(entry["file"], where + ": file", record.fileName)) return false;
+            if (record.fileName.size() > kNameBytes || !IsPlainFileName(record.fileName))
+                return Fail(where + ": file \"" + entry["file"].get<std::string>() +
+                            "\" is not a plain file name of at most 12 characters");
+        }
+        const bool isText = record.fileName.find(".TXT") != std::string::npos;
+        const bool isPicture = !isText && record.fileName.find(".PCX") != std::string::npos;
+
+        if (entry.contains("rawTitle")) {
+            if (!Text(entry["rawTitle"], where + ": rawTitle", record.title)) return false;
+            if (record.title.size() > kTitleBytes)
+                return Fail(where + ": rawTitle has " + std::to_string(record.title.size()) +
+                            " characters; at most 37");
+        } else {
+            if (!entry.contains("title")) return Fail(where + ": \"title\" is missing");
+            std::string leadIn(lead - 1, ' ');
+            leadIn += hasChildren ? kSymbolChildren : isText ? kSymbolText : isPicture ? kSymbolPicture : ' ';
+            if (entry.contains("leadIn")) {
+                if (!Text(entry["leadIn"], where + ": leadIn", leadIn)) return false;
+                if (leadIn.size() != lead)
+                    return Fail(where + ": leadIn must have " + std::to_string(lead) +
+                                " characters at level " + std::to_string(level));
+            }
+            std::string title;
+            if (!Text(entry["title"], where + ": title", title)) return false;
+            const size_t room = kTitleBytes - (lead + 1) - 1;
+            if (title.size() > room)
+                return Fail(where + ": title \"" + entry["title"].get<std::string>() + "\" has " +
+                            std::to_string(title.size()) + " characters; at most " + std::to_string(room) +
+                            " at level " + std::to_string(level));
+            record.title = leadIn + static_cast<char>(kTitleMarker) + title;
+        }
+        record.title.resize(kTitleBytes, '\0');
+        record.fileName.resize(kNameBytes, '\0');
+
+        if (entry.contains("description") && !Description(entry["description"], where, record.description))
+            return false;
+
+        int contents = 0;
+        for (const char* key : {"text", "picture", "raw"}) contents += entry.contains(key) ? 1 : 0;
+        if (contents > 1) return Fail(where + ": only one of text, picture and raw may be given");
+        if (entry.contains("lineWidth") && !entry.contains("text"))
+            return Fail(where + ": lineWidth without text");
+        if (entry.contains("text")) {
+            if (!isText) return Fail(where + ": a text needs a file name containing \".TXT\"");
+            if (!TextContent(entry, where, record.data)) return false;
+        } else if (entry.contains("picture")) {
+            if (!isPicture) return Fail(where + ": a picture needs a file name containing \".PCX\"");
+            std::string source;
+            if (!Resolve(entry["picture"], where + ": picture", source)) return false;
+            Picture picture;
+            if (std::string problem = LoadPicture(source, picture); !problem.empty())
+                return FailFile(source, problem, where);
+            record.data = EncodePictureBlock(picture);
+        } else if (entry.contains("raw")) {
+            std::string source;
+            if (!Resolve(entry["raw"], where + ": raw", source)) return false;
+            if (std::string problem = ReadWholeFile(source, record.data); !problem.empty())
+                return FailFile(source, problem, where);
+            if (record.data.empty())
+                return FailFile(source, "is empty; leave out \"raw\" for no content", where);
+        }
+        records.push_back(std::move(record));
+        if (records.size() > 32767) return Fail("the catalogue has more than 32767 entries");
+
+        if (entry.contains("children")) {
+            const Json& children = entry["children"];
+            if (!children.is_array()) return Fail(where + ": children must be a list");
+            for (size_t k = 0; k < children.size(); ++k)
+                if (!Entry(children[k], level + 1, path + "." + std::to_string(k + 1))) return false;
+        }
+        return true;
+    }
+
+    // The catalogue table followed by the blocks of its entries; equal blocks are stored once.
+    std::string CatalogueBytes(int64_t position) {
+        std::string out(2 + kRecordBytes * records.size(), '\0');
+        PutI16(out, 0, static_cast<int>(records.size()) - 1);
+        std::map<std::string, int64_t> stored;
+        auto place = [&](const std::string& block) -> int64_t {
+            if (block.empty()) return 0;
+            auto [it, fresh] = stored.emplace(block, position + static_cast<int64_t>(out.size()));
+            if (fresh) out += block;
+            return it->second;
+        };
+        for (size_t i = 0; i < records.size(); ++i) {
+            const size_t r = 2 + kRecordBytes * i;
+            out.replace(r, kTitleBytes, records[i].title);
+            PutI32(out, r + 37, place(records[i].description));
+            PutI32(out, r + 41, place(records[i].data));
+            out.replace(r + 45, kNameBytes, records[i].fileName);
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+std::string BuildArchive(const BuildRequest& request, std::string& archive) {
+    Builder b{request, fs::path(request.manifest).parent_path().string(), {}, {}};
+    if (b.manifestDir.empty()) b.manifestDir = ".";
+    std::string text;
+    if (std::string problem = ReadWholeFile(request.manifest, text); !problem.empty())
+        return request.manifest + ": " + problem;
+    Json manifest;
+    if (std::string problem = ParseJson(text, manifest); !problem.empty())
+        return request.manifest + ": not valid JSON: " + problem;
+    if (!manifest.is_object()) return request.manifest + ": the manifest must be a JSON object";
+    for (const auto& [key, value] : manifest.items())
+        if (key != "resources" && key != "catalogue" && key != "comment")
+            return request.manifest + ": unknown key \"" + key + "\"";
+    if (!manifest.contains("resources") || !manifest["resources"].is_array())
+        return request.manifest + ": \"resources\" (a list) is missing";
+    const Json& resources = manifest["resources"];
+    if (resources.size() > kMaxResources)
+        return request.manifest + ": " + std::to_string(resources.size()) + " resources; at most 255";
+
+    std::vector<std::string> names, data;
+    std::vector<bool> catalogue;
+    for (size_t i = 0; i < resources.size(); ++i) {
+        std::string bytes, name;
+        bool isCatalogue = false;
+        if (!b.Resource(resources[i], i, bytes, isCatalogue, name)) return b.error;
+        names.push_back(name);
+        data.push_back(std::move(bytes));
+        catalogue.push_back(isCatalogue);
+    }
+    const bool wantsCatalogue = std::find(catalogue.begin(), catalogue.end(), true) != catalogue.end();
+    if (manifest.contains("catalogue")) {
+        if (!wantsCatalogue)
+            return request.manifest + ": a catalogue is given but no resource has \"catalogue\": true";
+        if (!b.Entry(manifest["catalogue"], 0, "0")) return b.error;
+    } else if (wantsCatalogue) {
+        return request.manifest + ": a resource has \"catalogue\": true but there is no \"catalogue\"";
+    }
+
+    archive.assign(16 * (names.size() + 1), '\0');
+    archive.replace(0, kHeaderText.size(), kHeaderText);
+    PutU8(archive, 15, static_cast<int>(names.size()));
+    int64_t cataloguePosition = -1;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const size_t r = 16 * (i + 1);
+        archive.replace(r, names[i].size(), names[i]);
+        int64_t position = static_cast<int64_t>(archive.size());
+        if (catalogue[i]) {
+            if (cataloguePosition < 0) {
+                cataloguePosition = position;
+                archive += b.CatalogueBytes(position);
+            }
+            position = cataloguePosition;
+        } else {
+            archive += data[i];
+        }
+        PutI32(archive, r + 12, position);
+        if (archive.size() > 0x7FFFFFFF) return request.manifest + ": the archive would pass 2 GiB";
+    }
+    return {};
+}
+
+std::string BuildArchiveFile(const BuildRequest& request) {
+    std::string archive;
+    if (std::string error = BuildArchive(request, archive); !error.empty()) return error;
+    if (std::string problem = WriteFileAtomically(request.output, archive); !problem.empty())
+        return request.output + ": " + problem;
+    return {};
+}
+
+} // namespace mv::dat

@@ -1,0 +1,145 @@
+#include "dat/picture_block.hpp"
+
+#include "dat/bytes.hpp"
+
+#include <algorithm>
+
+namespace mv::dat {
+
+Picture PictureFromPixels(int width, int height, const std::vector<uint8_t>& indices,
+                          const Palette6& palette) {
+    Picture p;
+    p.widthBytes = width / 8;
+    p.height = height;
+    p.palette = palette;
+    const auto w = static_cast<size_t>(p.widthBytes);
+    p.planeRows.assign(w * 4 * static_cast<size_t>(height), 0);
+    for (size_t y = 0; y < static_cast<size_t>(height); ++y)
+        for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+            const uint8_t colour = indices[y * static_cast<size_t>(width) + x];
+            for (size_t plane = 0; plane < 4; ++plane)
+                if ((colour >> plane) & 1)
+                    p.planeRows[(4 * y + plane) * w + x / 8] |= static_cast<uint8_t>(0x80u >> (x % 8));
+        }
+    return p;
+}
+
+std::vector<uint8_t> PixelsOfPicture(const Picture& p) {
+    const auto w = static_cast<size_t>(p.widthBytes);
+    const size_t width = 8 * w;
+    std::vector<uint8_t> out(width * static_cast<size_t>(std::max(p.height, 0)), 0);
+    for (size_t y = 0; y < static_cast<size_t>(std::max(p.height, 0)); ++y)
+        for (size_t x = 0; x < width; ++x)
+            for (size_t plane = 0; plane < 4; ++plane)
+                if (p.planeRows[(4 * y + plane) * w + x / 8] & (0x80u >> (x % 8)))
+                    out[y * width + x] = static_cast<uint8_t>(out[y * width + x] | (1u << plane));
+    return out;
+}
+
+uint8_t ChooseRunMarker(const Picture& picture) {
+    std::array<size_t, 256> counts{};
+    for (uint8_t b : picture.planeRows) ++counts[b];
+    return static_cast<uint8_t>(std::min_element(counts.begin(), counts.end()) - counts.begin());
+}
+
+std::string EncodePictureBlock(const Picture& p) {
+    std::string out(kPictureHeaderBytes, '\0');
+    PutU8(out, 0, p.widthBytes);
+    PutI16(out, 1, p.height);
+    for (size_t i = 0; i < 16; ++i)
+        for (size_t c = 0; c < 3; ++c) PutU8(out, 3 + 3 * i + c, p.palette[i][c]);
+    const uint8_t marker = ChooseRunMarker(p);
+    PutU8(out, 51, marker);
+    const auto w = static_cast<size_t>(p.widthBytes);
+    for (size_t row = 0; row < 4 * static_cast<size_t>(p.height); ++row) {
+        const uint8_t* bytes = p.planeRows.data() + row * w;
+        size_t i = 0;
+        while (i < w) {
+            const uint8_t v = bytes[i];
+            size_t n = 1;
+            while (i + n < w && n < kMaxRunCount && bytes[i + n] == v) ++n;
+            if (n >= 3 || v == marker) {
+                out += static_cast<char>(marker);
+                out += static_cast<char>(n);
+                out += static_cast<char>(v);
+                i += n;
+            } else {
+                out += static_cast<char>(v);
+                ++i;
+            }
+        }
+    }
+    return out;
+}
+
+DecodedPicture DecodePictureBlock(std::string_view archive, int64_t position) {
+    DecodedPicture d;
+    if (!Inside(archive, position, kPictureHeaderBytes)) {
+        d.problems.push_back({position, "picture header runs past the end of the file"});
+        d.end = static_cast<int64_t>(archive.size());
+        return d;
+    }
+    const auto at = static_cast<size_t>(position);
+    Picture& p = d.picture;
+    p.widthBytes = GetU8(archive, at);
+    p.height = GetI16(archive, at + 1);
+    d.end = position + kPictureHeaderBytes;
+    if (p.widthBytes > 80 || p.height > 480) {
+        d.problems.push_back({position, "picture header out of range: " + std::to_string(p.widthBytes) +
+                                            " bytes per line (at most 80), " + std::to_string(p.height) +
+                                            " lines (at most 480)"});
+        return d;
+    }
+    for (size_t i = 0; i < 16; ++i)
+        for (size_t c = 0; c < 3; ++c) p.palette[i][c] = GetU8(archive, at + 3 + 3 * i + c);
+    const uint8_t marker = GetU8(archive, at + 51);
+    const auto w = static_cast<size_t>(p.widthBytes);
+    const size_t rows = 4 * static_cast<size_t>(std::max(p.height, 0));
+    p.planeRows.assign(w * rows, 0);
+    size_t next = at + kPictureHeaderBytes;
+    bool overrunReported = false;
+    for (size_t row = 0; row < rows; ++row) {
+        size_t col = 0;
+        do {
+            if (next >= archive.size()) {
+                d.problems.push_back(
+                    {static_cast<int64_t>(next), "picture block runs past the end of the file"});
+                d.end = static_cast<int64_t>(next);
+                return d;
+            }
+            const size_t tokenAt = next;
+            const uint8_t c = GetU8(archive, next++);
+            size_t n = 1;
+            uint8_t v = c;
+            if (c == marker) {
+                if (next + 2 > archive.size()) {
+                    d.problems.push_back(
+                        {static_cast<int64_t>(tokenAt), "picture block runs past the end of the file"});
+                    d.end = static_cast<int64_t>(archive.size());
+                    return d;
+                }
+                n = GetU8(archive, next);
+                if (n > kMaxRunCount) {
+                    d.problems.push_back(
+                        {static_cast<int64_t>(tokenAt),
+                         "run count " + std::to_string(n) + " above " + std::to_string(kMaxRunCount)});
+                    d.end = static_cast<int64_t>(next + 1);
+                    return d;
+                }
+                v = GetU8(archive, next + 1);
+                next += 2;
+            }
+            if (col + n > w && !overrunReported) {
+                overrunReported = true;
+                d.problems.push_back({static_cast<int64_t>(tokenAt), "run passes the end of its plane row"});
+            }
+            for (size_t k = 0; k < n && col + k < w; ++k) p.planeRows[row * w + col + k] = v;
+            col += n;
+        } while (col < w);
+    }
+    d.end = static_cast<int64_t>(next);
+    d.complete = d.problems.empty();
+    return d;
+}
+
+} // namespace mv::dat

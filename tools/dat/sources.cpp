@@ -1,0 +1,255 @@
+#include "dat/sources.hpp"
+
+#include "dat/bytes.hpp"
+#include "platform/png.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace mv::dat {
+
+namespace {
+
+constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+bool IsPngFile(std::string_view bytes) {
+    return bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8);
+}
+
+bool IsInk(uint32_t pixel) {
+    return (pixel >> 24) != 0 && (pixel & 0xFFFFFFu) != 0;
+}
+
+std::string SizeError(const PngImage& image, const char* wanted) {
+    return "is " + std::to_string(image.width) + " x " + std::to_string(image.height) + " pixels; " + wanted;
+}
+
+std::string ReadImage(const std::string& path, PngImage& image) {
+    std::string bytes;
+    if (std::string error = ReadWholeFile(path, bytes); !error.empty()) return error;
+    if (!IsPngFile(bytes)) return "is not a PNG file";
+    if (std::string error = ReadPng(path, image); !error.empty()) return "is not a readable PNG: " + error;
+    return {};
+}
+
+// The pointer drawing's characters in the order of the two mask bits (screen, cursor).
+constexpr std::array<char, 4> kPointerChars = {'o', '#', '.', '~'};
+
+} // namespace
+
+uint8_t To6Bit(uint32_t v8) {
+    return static_cast<uint8_t>((v8 * 63 + 127) / 255);
+}
+uint32_t To8Bit(uint32_t v6) {
+    return std::min<uint32_t>((255 * v6 + 31) / 63, 255);
+}
+
+std::string LoadPicture(const std::string& path, Picture& out) {
+    PngImage image;
+    if (std::string error = ReadImage(path, image); !error.empty()) return error;
+    if (image.width % 8 != 0 || image.width > 640 || image.height > 480 || image.width == 0 ||
+        image.height == 0)
+        return SizeError(image,
+                         "a picture needs a width that is a multiple of 8 up to 640 and a height up to 480");
+    const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+    std::vector<uint8_t> indices(count);
+    std::vector<uint32_t> colours;
+    if (image.indexed) {
+        for (size_t i = 0; i < count; ++i)
+            if (image.indices[i] >= 16)
+                return "uses palette index " + std::to_string(image.indices[i]) +
+                       "; a picture has at most 16 colours";
+        indices = image.indices;
+        colours = image.palette;
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t rgb = image.pixels[i] & 0xFFFFFFu;
+            auto found = std::find(colours.begin(), colours.end(), rgb);
+            if (found == colours.end()) {
+                if (colours.size() == 16) return "has more than 16 colours";
+                colours.push_back(rgb);
+                found = colours.end() - 1;
+            }
+            indices[i] = static_cast<uint8_t>(found - colours.begin());
+        }
+    }
+    Palette6 palette{};
+    for (size_t i = 0; i < std::min<size_t>(colours.size(), 16); ++i)
+        palette[i] = {To6Bit((colours[i] >> 16) & 0xFF), To6Bit((colours[i] >> 8) & 0xFF),
+                      To6Bit(colours[i] & 0xFF)};
+    out = PictureFromPixels(image.width, image.height, indices, palette);
+    return {};
+}
+
+std::string SavePicture(const std::string& path, const Picture& picture) {
+    std::vector<uint32_t> palette;
+    for (const auto& c : picture.palette)
+        palette.push_back(0xFF000000u | (To8Bit(c[0]) << 16) | (To8Bit(c[1]) << 8) | To8Bit(c[2]));
+    const std::vector<uint8_t> pixels = PixelsOfPicture(picture);
+    if (!WritePngIndexed(path, 8 * picture.widthBytes, picture.height, pixels.data(), palette))
+        return "cannot be written";
+    return {};
+}
+
+std::string LoadFont(const std::string& path, std::string& out) {
+    std::string bytes;
+    if (std::string error = ReadWholeFile(path, bytes); !error.empty()) return error;
+    if (!IsPngFile(bytes)) {
+        if (bytes.size() != kFontBytes)
+            return "has " + std::to_string(bytes.size()) + " bytes; a raw font has exactly 4096";
+        out = bytes;
+        return {};
+    }
+    PngImage image;
+    if (std::string error = ReadImage(path, image); !error.empty()) return error;
+    if (image.width != 128 || image.height != 256)
+        return SizeError(image, "a font sheet is 128 x 256 (16 x 16 glyphs of 8 x 16)");
+    out.assign(kFontBytes, '\0');
+    for (size_t c = 0; c < 256; ++c)
+        for (size_t r = 0; r < 16; ++r) {
+            uint8_t bits = 0;
+            for (size_t x = 0; x < 8; ++x) {
+                const size_t px = (c % 16) * 8 + x, py = (c / 16) * 16 + r;
+                if (IsInk(image.pixels[py * 128 + px])) bits = static_cast<uint8_t>(bits | (0x80u >> x));
+            }
+            out[16 * c + r] = static_cast<char>(bits);
+        }
+    return {};
+}
+
+std::string SaveFont(const std::string& path, std::string_view font) {
+    std::vector<uint8_t> pixels(128 * 256, 0);
+    for (size_t c = 0; c < 256; ++c)
+        for (size_t r = 0; r < 16; ++r)
+            for (size_t x = 0; x < 8; ++x)
+                if (static_cast<uint8_t>(font[16 * c + r]) & (0x80u >> x))
+                    pixels[((c / 16) * 16 + r) * 128 + (c % 16) * 8 + x] = 1;
+    if (!WritePngIndexed(path, 128, 256, pixels.data(), {kBlack, kWhite})) return "cannot be written";
+    return {};
+}
+
+std::string LoadPointer(const std::string& path, std::string& out) {
+    std::string bytes;
+    if (std::string error = ReadWholeFile(path, bytes); !error.empty()) return error;
+    std::array<std::string, 16> rows;
+    if (IsPngFile(bytes)) {
+        PngImage image;
+        if (std::string error = ReadImage(path, image); !error.empty()) return error;
+        if (image.width != 16 || image.height != 16) return SizeError(image, "a pointer drawing is 16 x 16");
+        for (size_t r = 0; r < 16; ++r)
+            for (size_t x = 0; x < 16; ++x) {
+                const uint32_t p = image.pixels[r * 16 + x];
+                rows[r] += (p >> 24) == 0                 ? '.'
+                           : (p & 0xFFFFFFu) == 0         ? 'o'
+                           : (p & 0xFFFFFFu) == 0xFFFFFFu ? '#'
+                                                          : '~';
+            }
+    } else {
+        size_t line = 0, start = 0;
+        while (start < bytes.size()) {
+            size_t end = bytes.find('\n', start);
+            if (end == std::string::npos) end = bytes.size();
+            std::string text = bytes.substr(start, end - start);
+            if (!text.empty() && text.back() == '\r') text.pop_back();
+            start = end + 1;
+            ++line;
+            if (line > 16) {
+                if (text.find_first_not_of(" \t") != std::string::npos)
+                    return "line " + std::to_string(line) + ": a pointer drawing has 16 lines";
+                continue;
+            }
+            if (text.size() != 16 || text.find_first_not_of(".#o~") != std::string::npos)
+                return "line " + std::to_string(line) + ": 16 characters of . # o ~ expected";
+            rows[line - 1] = text;
+        }
+        if (line < 16) return "has " + std::to_string(line) + " lines; a pointer drawing has 16";
+    }
+    out.assign(kPointerBytes, '\0');
+    for (size_t r = 0; r < 16; ++r) {
+        int screen = 0, cursor = 0;
+        for (size_t x = 0; x < 16; ++x) {
+            const auto code = static_cast<size_t>(
+                std::find(kPointerChars.begin(), kPointerChars.end(), rows[r][x]) - kPointerChars.begin());
+            screen |= static_cast<int>((code >> 1) & 1) << (15 - x);
+            cursor |= static_cast<int>(code & 1) << (15 - x);
+        }
+        PutI16(out, 2 * r, screen);
+        PutI16(out, 32 + 2 * r, cursor);
+    }
+    return {};
+}
+
+std::string SavePointer(const std::string& path, std::string_view shape) {
+    std::string text;
+    for (size_t r = 0; r < 16; ++r) {
+        const auto screen = static_cast<uint16_t>(GetI16(shape, 2 * r));
+        const auto cursor = static_cast<uint16_t>(GetI16(shape, 32 + 2 * r));
+        for (int x = 15; x >= 0; --x)
+            text += kPointerChars[static_cast<size_t>(((screen >> x) & 1) * 2 + ((cursor >> x) & 1))];
+        text += '\n';
+    }
+    return WriteFileAtomically(path, text);
+}
+
+int LockScreenRow(int storedRow) {
+    return 34 + storedRow / 103 + 4 * (storedRow % 103);
+}
+
+std::string LoadLock(const std::string& path, std::string& out) {
+    PngImage image;
+    if (std::string error = ReadImage(path, image); !error.empty()) return error;
+    if (image.width != 640 || image.height != kLockRows)
+        return SizeError(image, "a lock picture is 640 x 412");
+    out.assign(kLockBytes, '\0');
+    for (int s = 0; s < kLockRows; ++s) {
+        const auto y = static_cast<size_t>(LockScreenRow(s) - 34);
+        for (size_t x = 0; x < 640; ++x)
+            if (IsInk(image.pixels[y * 640 + x]))
+                out[80 * static_cast<size_t>(s) + x / 8] = static_cast<char>(
+                    static_cast<uint8_t>(out[80 * static_cast<size_t>(s) + x / 8]) | (0x80u >> (x % 8)));
+    }
+    return {};
+}
+
+std::string SaveLock(const std::string& path, std::string_view lock) {
+    std::vector<uint8_t> pixels(640 * kLockRows, 0);
+    for (int s = 0; s < kLockRows; ++s) {
+        const auto y = static_cast<size_t>(LockScreenRow(s) - 34);
+        for (size_t x = 0; x < 640; ++x)
+            if (static_cast<uint8_t>(lock[80 * static_cast<size_t>(s) + x / 8]) & (0x80u >> (x % 8)))
+                pixels[y * 640 + x] = 1;
+    }
+    if (!WritePngIndexed(path, 640, kLockRows, pixels.data(), {kBlack, kWhite})) return "cannot be written";
+    return {};
+}
+
+std::string LoadTextLines(const std::string& path, std::vector<std::string>& lines) {
+    std::string bytes;
+    if (std::string error = ReadWholeFile(path, bytes); !error.empty()) return error;
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+    lines.clear();
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string_view text(bytes.data() + start, end - start);
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        std::string line, error;
+        if (!ToCp437(text, line, error)) return "line " + std::to_string(lines.size() + 1) + ": " + error;
+        if (line.size() > 255)
+            return "line " + std::to_string(lines.size() + 1) + " has " + std::to_string(line.size()) +
+                   " characters; at most 255";
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return {};
+}
+
+std::string SaveTextLines(const std::string& path, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += FromCp437(line) + "\n";
+    return WriteFileAtomically(path, text);
+}
+
+} // namespace mv::dat

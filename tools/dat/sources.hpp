@@ -1,0 +1,37 @@
+#pragma once
+// The editable files an archive is made of: PNG pictures, the font sheet, the pointer drawing, the
+// lock picture and UTF-8 texts, both ways.
+
+#include "dat/picture_block.hpp"
+
+#include <string>
+#include <vector>
+
+namespace mv::dat {
+
+constexpr size_t kFontBytes = 4096;
+constexpr size_t kPointerBytes = 64;
+constexpr int kLockRows = 412;
+constexpr size_t kLockBytes = 80 * kLockRows;
+
+uint8_t To6Bit(uint32_t v8);
+uint32_t To8Bit(uint32_t v6);
+
+// Each loader returns an empty string on success, else what is wrong with the file.
+std::string LoadPicture(const std::string& path, Picture& out);
+std::string LoadFont(const std::string& path, std::string& out);
+std::string LoadPointer(const std::string& path, std::string& out);
+std::string LoadLock(const std::string& path, std::string& out);
+// One code page 437 line per line of the file; LF or CR LF; a last line end adds no line.
+std::string LoadTextLines(const std::string& path, std::vector<std::string>& lines);
+
+std::string SavePicture(const std::string& path, const Picture& picture);
+std::string SaveFont(const std::string& path, std::string_view font);
+std::string SavePointer(const std::string& path, std::string_view shape);
+std::string SaveLock(const std::string& path, std::string_view lock);
+std::string SaveTextLines(const std::string& path, const std::vector<std::string>& lines);
+
+// Screen row (from 34) of stored lock row s, in the order of the four interlaced passes.
+int LockScreenRow(int storedRow);
+
+} // namespace mv::dat
