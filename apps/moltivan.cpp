@@ -18,9 +18,7 @@ int main(int argc, char** argv) {
     mv::ProgramEnd::Why why = mv::ProgramEnd::Why::Program;
     try {
         mv::RunProgram(p);
-    } catch (const mv::ProgramEnd& end) {
-        why = end.why;
-    } catch (const std::exception& e) {
+    } catch (const mv::ProgramEnd& end) { why = end.why; } catch (const std::exception& e) {
         host.Finish(m, why);
         std::fprintf(stderr, "moltivan: %s\n", e.what());
         return 1;

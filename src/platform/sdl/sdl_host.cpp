@@ -26,8 +26,8 @@ namespace mv {
 
 namespace {
 
-constexpr int kIdleWait_ms = 5;   // how long an idle input poll waits for the next event
-constexpr int kIdlePolls = 4;     // empty polls in a row that make a pure input-wait loop
+constexpr int kIdleWait_ms = 5; // how long an idle input poll waits for the next event
+constexpr int kIdlePolls = 4;   // empty polls in a row that make a pure input-wait loop
 constexpr double kGraphicsRetrace_hz = 60, kTextRetrace_hz = 70;
 
 bool HasCoprocessor() {
@@ -71,8 +71,10 @@ struct SdlHostState {
     }
 
     void Present(Machine& m) {
-        if (windowOpen) PresentGraphics(window, m);
-        else ShowConsole(terminal, m);
+        if (windowOpen)
+            PresentGraphics(window, m);
+        else
+            ShowConsole(terminal, m);
     }
 
     void MovePointer(Machine& m, int x, int y) {

@@ -12,19 +12,34 @@ struct ScanKey {
     uint8_t scanCode;
 };
 
-constexpr ScanKey kScanKeys[] = {
-    {SDLK_F1, scan::F1},      {SDLK_F2, scan::F2},       {SDLK_F3, scan::F3},         {SDLK_F4, scan::F4},
-    {SDLK_F5, 63},            {SDLK_F6, 64},             {SDLK_F7, 65},               {SDLK_F8, 66},
-    {SDLK_F9, 67},            {SDLK_F10, 68},            {SDLK_F11, 133},             {SDLK_F12, 134},
-    {SDLK_HOME, scan::Home},  {SDLK_UP, scan::Up},       {SDLK_PAGEUP, scan::PageUp}, {SDLK_LEFT, scan::Left},
-    {SDLK_RIGHT, scan::Right}, {SDLK_END, scan::End},    {SDLK_DOWN, scan::Down},     {SDLK_PAGEDOWN, scan::PageDown},
-    {SDLK_INSERT, 82},        {SDLK_DELETE, 83}};
+constexpr ScanKey kScanKeys[] = {{SDLK_F1, scan::F1},
+                                 {SDLK_F2, scan::F2},
+                                 {SDLK_F3, scan::F3},
+                                 {SDLK_F4, scan::F4},
+                                 {SDLK_F5, 63},
+                                 {SDLK_F6, 64},
+                                 {SDLK_F7, 65},
+                                 {SDLK_F8, 66},
+                                 {SDLK_F9, 67},
+                                 {SDLK_F10, 68},
+                                 {SDLK_F11, 133},
+                                 {SDLK_F12, 134},
+                                 {SDLK_HOME, scan::Home},
+                                 {SDLK_UP, scan::Up},
+                                 {SDLK_PAGEUP, scan::PageUp},
+                                 {SDLK_LEFT, scan::Left},
+                                 {SDLK_RIGHT, scan::Right},
+                                 {SDLK_END, scan::End},
+                                 {SDLK_DOWN, scan::Down},
+                                 {SDLK_PAGEDOWN, scan::PageDown},
+                                 {SDLK_INSERT, 82},
+                                 {SDLK_DELETE, 83}};
 
 // The keypad's second meaning while Num Lock is off.
-constexpr ScanKey kKeypadKeys[] = {{SDLK_KP_7, scan::Home}, {SDLK_KP_8, scan::Up},     {SDLK_KP_9, scan::PageUp},
-                                   {SDLK_KP_4, scan::Left}, {SDLK_KP_6, scan::Right},  {SDLK_KP_1, scan::End},
-                                   {SDLK_KP_2, scan::Down}, {SDLK_KP_3, scan::PageDown}, {SDLK_KP_0, 82},
-                                   {SDLK_KP_PERIOD, 83}};
+constexpr ScanKey kKeypadKeys[] = {
+    {SDLK_KP_7, scan::Home},  {SDLK_KP_8, scan::Up},  {SDLK_KP_9, scan::PageUp}, {SDLK_KP_4, scan::Left},
+    {SDLK_KP_6, scan::Right}, {SDLK_KP_1, scan::End}, {SDLK_KP_2, scan::Down},   {SDLK_KP_3, scan::PageDown},
+    {SDLK_KP_0, 82},          {SDLK_KP_PERIOD, 83}};
 
 } // namespace
 

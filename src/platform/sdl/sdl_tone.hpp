@@ -9,8 +9,8 @@
 namespace mv {
 
 struct ToneVoice {
-    double step = 0;         // phase advance per sample (frequency / sample rate)
-    int64_t remaining = 0;   // samples left to sound
+    double step = 0;       // phase advance per sample (frequency / sample rate)
+    int64_t remaining = 0; // samples left to sound
     double phase = 0, envelope = 0, low1 = 0, low2 = 0;
     double filter = 0;       // coefficient of each of the two low-pass stages
     double envelopeStep = 0; // envelope change per sample, for soft starts and ends

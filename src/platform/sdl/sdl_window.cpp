@@ -34,6 +34,13 @@ bool OpenSdlWindow(SdlWindow& w, std::string& error) {
         error = SDL_GetError();
         return false;
     }
+    // SDL falls back to a window nobody can see when there is no display; that is no window at all.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        error = "no display (DISPLAY or WAYLAND_DISPLAY is not set)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     SDL_Rect usable{0, 0, 640, 480};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 640, 480};
     const int factor = WindowFactor(usable.w, usable.h);

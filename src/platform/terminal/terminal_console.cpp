@@ -44,7 +44,9 @@ void WriteAll(int fd, const char* data, size_t length) {
     }
 }
 
-void WriteAll(std::string_view s) { WriteAll(kOut, s.data(), s.size()); }
+void WriteAll(std::string_view s) {
+    WriteAll(kOut, s.data(), s.size());
+}
 
 // Only async-signal-safe calls: the handlers use it.
 void RestoreTerminalNow() {
@@ -153,8 +155,10 @@ void ShowBackground(TerminalConsole& t, Rgb colour, std::string& out) {
 
 void AppendPlainText(std::string& out, std::string_view cp437) {
     for (char c : cp437) {
-        if (c == '\n') out += '\n';
-        else AppendTerminalCharacter(out, static_cast<uint8_t>(c));
+        if (c == '\n')
+            out += '\n';
+        else
+            AppendTerminalCharacter(out, static_cast<uint8_t>(c));
     }
 }
 
@@ -165,7 +169,9 @@ double MonotonicSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool InterruptRequested() { return gInterrupted != 0; }
+bool InterruptRequested() {
+    return gInterrupted != 0;
+}
 
 void OpenTerminalConsole(TerminalConsole& t) {
     const char* term = std::getenv("TERM");
@@ -198,6 +204,9 @@ void OpenTerminalConsole(TerminalConsole& t) {
     }
     t.screen.height = t.drawScreen ? TerminalHeight() : 25;
     InstallHandlers(t.drawScreen);
+    // Libraries that give up call exit() (Xlib does when the display goes away): restore there too.
+    static const bool registered = std::atexit(RestoreTerminalNow) == 0;
+    (void)registered;
     t.open = true;
 }
 
@@ -248,8 +257,7 @@ void ReadTerminalKeys(TerminalConsole& t, Machine& m, int wait_ms) {
 void DropTerminalInput(TerminalConsole& t) {
     if (!t.open || !t.rawKeys) return;
     char buffer[256];
-    while (Readable(kIn, 0) && ::read(kIn, buffer, sizeof buffer) > 0) {
-    }
+    while (Readable(kIn, 0) && ::read(kIn, buffer, sizeof buffer) > 0) {}
     t.keys = {};
 }
 

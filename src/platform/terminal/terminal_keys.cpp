@@ -16,11 +16,11 @@ struct TildeKey {
     uint8_t scanCode;
 };
 // The numbered keys of "ESC [ n ~" as xterm, the Linux console and rxvt send them.
-constexpr TildeKey kTildeKeys[] = {{1, scan::Home}, {2, 82},  {3, 83},  {4, scan::End}, {5, scan::PageUp},
-                                   {6, scan::PageDown}, {7, scan::Home}, {8, scan::End}, {11, scan::F1},
-                                   {12, scan::F2},  {13, scan::F3}, {14, scan::F4}, {15, 63}, {17, 64},
-                                   {18, 65},        {19, 66},       {20, 67},       {21, 68}, {23, 133},
-                                   {24, 134}};
+constexpr TildeKey kTildeKeys[] = {
+    {1, scan::Home}, {2, 82},        {3, 83},        {4, scan::End}, {5, scan::PageUp}, {6, scan::PageDown},
+    {7, scan::Home}, {8, scan::End}, {11, scan::F1}, {12, scan::F2}, {13, scan::F3},    {14, scan::F4},
+    {15, 63},        {17, 64},       {18, 65},       {19, 66},       {20, 67},          {21, 68},
+    {23, 133},       {24, 134}};
 
 // The scan code of a final letter after "ESC [" or "ESC O", or 0 for none.
 uint8_t LetterScanCode(char letter) {
@@ -92,7 +92,8 @@ void DecodeTerminalBytes(TerminalKeyDecoder& d, std::string_view bytes, std::vec
             if (s[1] == '[') {
                 if (s.size() >= 3 && s[2] == '[') { // the Linux console's F1 to F5: ESC [ [ A..E
                     if (s.size() < 4) break;
-                    if (s[3] >= 'A' && s[3] <= 'E') PushScan(keys, static_cast<uint8_t>(scan::F1 + (s[3] - 'A')));
+                    if (s[3] >= 'A' && s[3] <= 'E')
+                        PushScan(keys, static_cast<uint8_t>(scan::F1 + (s[3] - 'A')));
                     s.remove_prefix(4);
                     continue;
                 }
@@ -103,9 +104,12 @@ void DecodeTerminalBytes(TerminalKeyDecoder& d, std::string_view bytes, std::vec
             } else if (s[1] == 'O') {
                 if (s.size() < 3) break;
                 const char c = s[2];
-                if (c == 'M') keys.emplace_back(1, '\r');
-                else if (c >= 'p' && c <= 'y') keys.emplace_back(1, static_cast<char>('0' + (c - 'p')));
-                else PushScan(keys, LetterScanCode(c));
+                if (c == 'M')
+                    keys.emplace_back(1, '\r');
+                else if (c >= 'p' && c <= 'y')
+                    keys.emplace_back(1, static_cast<char>('0' + (c - 'p')));
+                else
+                    PushScan(keys, LetterScanCode(c));
                 s.remove_prefix(3);
             } else if (static_cast<uint8_t>(s[1]) == kEsc) {
                 keys.emplace_back(1, static_cast<char>(kEsc));

@@ -13,7 +13,9 @@ constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr ConsoleCell kBlank{' ', 0x07};
 
-bool IsBlankCharacter(uint8_t ch) { return ch == ' ' || ch == 0; }
+bool IsBlankCharacter(uint8_t ch) {
+    return ch == ' ' || ch == 0;
+}
 
 // Cells that look the same: the same background and either the same character and colour or both empty.
 bool LooksSame(ConsoleCell a, ConsoleCell b) {
@@ -22,9 +24,12 @@ bool LooksSame(ConsoleCell a, ConsoleCell b) {
     return a.ch == b.ch && (a.attr & 0x0F) == (b.attr & 0x0F);
 }
 
-bool IsBlank(ConsoleCell c) { return LooksSame(c, kBlank); }
+bool IsBlank(ConsoleCell c) {
+    return LooksSame(c, kBlank);
+}
 
-const ConsoleCell& At(const std::array<ConsoleCell, kConsoleColumns * kConsoleRows>& cells, int row, int col) {
+const ConsoleCell& At(const std::array<ConsoleCell, kConsoleColumns * kConsoleRows>& cells, int row,
+                      int col) {
     return cells[static_cast<size_t>((row - 1) * kConsoleColumns + (col - 1))];
 }
 
@@ -42,7 +47,9 @@ void SetAttribute(TerminalScreen& t, int attribute, std::string& out) {
     t.attribute = attribute;
 }
 
-bool Reachable(const TerminalScreen& t, int row) { return row > t.claimed || t.claimed - row < t.height; }
+bool Reachable(const TerminalScreen& t, int row) {
+    return row > t.claimed || t.claimed - row < t.height;
+}
 
 void MoveToClaimedRow(TerminalScreen& t, int row, std::string& out) {
     if (row < t.cursorRow) out += "\x1b[" + std::to_string(t.cursorRow - row) + "A";

@@ -13,9 +13,9 @@ namespace mv {
 struct TerminalScreen {
     // What the terminal shows of the console rows; unclaimed lines count as blank.
     std::array<ConsoleCell, kConsoleColumns * kConsoleRows> shown{};
-    int claimed = 1;   // console rows that have a terminal line (row 1 is the line the cursor was on)
-    int cursorRow = 1; // the console row the terminal cursor is on
-    int height = 25;   // lines of the terminal, to know which rows are still on screen
+    int claimed = 1;      // console rows that have a terminal line (row 1 is the line the cursor was on)
+    int cursorRow = 1;    // the console row the terminal cursor is on
+    int height = 25;      // lines of the terminal, to know which rows are still on screen
     int attribute = 0x07; // the colours the terminal writes with; 0x07 is the terminal's default
 };
 
