@@ -10,19 +10,19 @@ namespace mv {
 
 namespace {
 
-// For each byte value, its 8 bits spread into the low bit of 8 nibbles (leftmost pixel first),
+// For each byte value, its 8 bits spread into the low bit of 8 bytes (leftmost pixel first),
 // so four lookups and shifts give the colour indices of 8 pixels at once.
-constexpr std::array<uint32_t, 256> MakeSpread() {
-    std::array<uint32_t, 256> t{};
+constexpr std::array<uint64_t, 256> MakeSpread() {
+    std::array<uint64_t, 256> t{};
     for (int v = 0; v < 256; ++v) {
-        uint32_t s = 0;
+        uint64_t s = 0;
         for (int bit = 0; bit < 8; ++bit)
-            if (v & (0x80 >> bit)) s |= 1u << (4 * bit);
+            if (v & (0x80 >> bit)) s |= uint64_t{1} << (8 * bit);
         t[static_cast<size_t>(v)] = s;
     }
     return t;
 }
-constexpr std::array<uint32_t, 256> kSpread = MakeSpread();
+constexpr std::array<uint64_t, 256> kSpread = MakeSpread();
 
 std::array<uint32_t, 16> Colours(const Machine& m) {
     std::array<uint32_t, 16> c{};
@@ -41,10 +41,10 @@ void RenderGraphics(const Machine& m, uint32_t* pixels) {
     const auto& pl = m.vga.planes;
     for (int offset = 0; offset < kPlaneSize; ++offset) {
         const auto o = static_cast<size_t>(offset);
-        const uint32_t nibbles = kSpread[pl[0][o]] | (kSpread[pl[1][o]] << 1) | (kSpread[pl[2][o]] << 2) |
+        const uint64_t indices = kSpread[pl[0][o]] | (kSpread[pl[1][o]] << 1) | (kSpread[pl[2][o]] << 2) |
                                  (kSpread[pl[3][o]] << 3);
         uint32_t* out = pixels + 8 * offset;
-        for (int i = 0; i < 8; ++i) out[i] = colours[(nibbles >> (4 * i)) & 15];
+        for (int i = 0; i < 8; ++i) out[i] = colours[(indices >> (8 * i)) & 15];
     }
     if (!MouseVisible(m.mouse)) return;
     const MouseDriver& d = m.mouse;

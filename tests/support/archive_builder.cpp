@@ -145,7 +145,7 @@ ArchiveBuilder StandardArchive() {
     b.Set("SCHRIFT.FNT", font);
     std::string pointer(64, '\0');
     for (int r = 0; r < 16; ++r) {
-        const uint16_t cursor = r < 12 ? static_cast<uint16_t>(0xFFFF << (15 - r)) & 0xFFFF : 0;
+        const auto cursor = static_cast<uint16_t>(r < 12 ? (0xFFFF << (15 - r)) & 0xFFFF : 0);
         const uint16_t screen = static_cast<uint16_t>(~cursor);
         pointer[2 * static_cast<size_t>(r)] = static_cast<char>(screen & 0xFF);
         pointer[2 * static_cast<size_t>(r) + 1] = static_cast<char>(screen >> 8);

@@ -147,7 +147,7 @@ TEST(SystemCheck, ReportsAMissingCoprocessor) {
               std::string::npos);
 }
 
-TEST(SystemCheck, DISABLED_FlickersTheBackgroundAndFlashesItWhite) {
+TEST(SystemCheck, FlickersTheBackgroundAndFlashesItWhite) {
     SetupRig r;
     std::vector<mv::Rgb> seen;
     r.host.onRetrace = [&](mv::Machine& m) { seen.push_back(m.vga.dac[0]); };

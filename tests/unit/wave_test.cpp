@@ -88,7 +88,7 @@ WaveRun RunFrames(mvtest::Rig& r, int frames) {
     return run;
 }
 
-TEST(WaveAnimation, DISABLED_BuildsThePictureRowByRowAndThenFollowsTheRule) {
+TEST(WaveAnimation, BuildsThePictureRowByRowAndThenFollowsTheRule) {
     mvtest::Rig r;
     const WaveRun run = RunFrames(r, 300);
     ASSERT_EQ(run.frames.size(), 300u);
@@ -126,7 +126,7 @@ TEST(WaveAnimation, DISABLED_BuildsThePictureRowByRowAndThenFollowsTheRule) {
     EXPECT_NE(run.frames[241 - 1], RuleColours(0));
 }
 
-TEST(WaveAnimation, DISABLED_SetsTheShadesAndFadesOut) {
+TEST(WaveAnimation, SetsTheShadesAndFadesOut) {
     mvtest::Rig r;
     r.p.palette[0] = {1, 2, 3};
     std::vector<mv::Rgb> firstFrame;
@@ -149,7 +149,7 @@ TEST(WaveAnimation, DISABLED_SetsTheShadesAndFadesOut) {
     for (int i = 0; i < 16; ++i) EXPECT_EQ(r.m.vga.dac[static_cast<size_t>(i)], (mv::Rgb{})) << i;
 }
 
-TEST(WaveAnimation, DISABLED_AWaitingKeyEndsItBeforeTheFirstFrame) {
+TEST(WaveAnimation, AWaitingKeyEndsItBeforeTheFirstFrame) {
     mvtest::Rig r;
     mv::SetGraphicsMode(r.m);
     mv::FillBox(r.m, 0, 0, 639, 479, 7);
@@ -161,7 +161,7 @@ TEST(WaveAnimation, DISABLED_AWaitingKeyEndsItBeforeTheFirstFrame) {
         for (uint8_t byte : plane) ASSERT_EQ(byte, 0);
 }
 
-TEST(WaveAnimation, DISABLED_IgnoresPointerButtons) {
+TEST(WaveAnimation, IgnoresPointerButtons) {
     mvtest::Rig r;
     r.p.run.mousePresent = -1;
     r.m.mouse.buttons = 1;

@@ -1,0 +1,1 @@
+: > MOLTIVAN.DAT
