@@ -24,8 +24,9 @@ cleanup() {
 }
 trap cleanup EXIT
 pane() { tmux -L "$sock" capture-pane -t t -p; }
+stage=""
 fail() {
-  echo "FAIL: $*"
+  echo "FAIL: $stage: $*"
   pane | sed -e '/^$/d' -e 's/^/  | /'
   exit 1
 }
@@ -87,9 +88,9 @@ wait_pane() { # text seconds
   for _ in $(seq $(($2 * 10))); do pane | grep -qF "$1" && return 0; sleep 0.1; done
   fail "the terminal does not show \"$1\""
 }
-check_terminal() { # what
-  cmp -s "$work/before" "$work/after" || fail "$1: the terminal settings changed: $(cat "$work/before") -> $(cat "$work/after")"
-  xdotool search --name '^moltivan$' > /dev/null 2>&1 && fail "$1: the window is still there"
+check_terminal() {
+  cmp -s "$work/before" "$work/after" || fail "the terminal settings changed: $(cat "$work/before") -> $(cat "$work/after")"
+  xdotool search --name '^moltivan$' > /dev/null 2>&1 && fail "the window is still there"
   return 0
 }
 cpu_percent() { # pid seconds
@@ -102,6 +103,7 @@ cpu_percent() { # pid seconds
 }
 
 # 1. The window opens at a whole factor, shows the intro, writes PrintScreen; Esc ends the run.
+stage="intro"
 start "$build/moltivan"
 wait_window
 geometry=$(xwininfo -id "$window")
@@ -126,42 +128,47 @@ for _ in $(seq 40); do
 done
 wait_end 20
 [ "$(cat "$work/rc")" = 0 ] || fail "exit status $(cat "$work/rc") after Esc"
-check_terminal "Esc"
+check_terminal
 
 # 2. The window manager closes the window.
+stage="window manager close"
 start "$build/moltivan"
 wait_window
 sleep 0.5
 python3 "$work/close.py" "$window"
 wait_end 5
 [ "$(cat "$work/rc")" = 0 ] || fail "exit status $(cat "$work/rc") after the window was closed"
-check_terminal "window closed"
+check_terminal
 
 # 3. The X connection goes away under the running program.
+stage="X connection lost"
 start "$build/moltivan"
 wait_window
 sleep 0.5
 xdotool windowkill "$window"
 wait_end 5
-check_terminal "window killed"
+check_terminal
 
 # 4. Ctrl+C in the terminal while the window shows.
+stage="Ctrl+C"
 start "$build/moltivan"
 wait_window
 sleep 0.5
 tmux -L "$sock" send-keys -t t C-c
 wait_end 5
 [ "$(cat "$work/rc")" = 130 ] || fail "exit status $(cat "$work/rc") after Ctrl+C"
-check_terminal "Ctrl+C"
+check_terminal
 
 # 5. No display: one message, and the terminal as before.
+stage="no display"
 start "env -u DISPLAY $build/moltivan q"
 wait_end 10
 [ "$(cat "$work/rc")" = 1 ] || fail "exit status $(cat "$work/rc") without a display"
 pane | grep -q "cannot open the window" || fail "no message without a display"
-check_terminal "no display"
+check_terminal
 
 # 6. The setup screens in the terminal: a key leaves the crash screen, Esc in a chooser ends the run.
+stage="setup"
 start "$build/moltivan s"
 wait_pane "Taste, um fortzusetzen" 30
 tmux -L "$sock" send-keys -t t x
@@ -170,11 +177,15 @@ tmux -L "$sock" send-keys -t t Down Down Escape
 wait_end 5
 [ "$(cat "$work/rc")" = 0 ] || fail "exit status $(cat "$work/rc") after Esc in the setup"
 pane | grep -q "^Setup unvollständig\.\.\.$" || fail "no \"Setup unvollständig...\" in the terminal"
-check_terminal "setup"
+check_terminal
 
 # 7. The idle window: CPU use while the program waits for input.
+stage="idle"
 start "$build/moltivan q"
-wait_window
+for _ in $(seq 100); do
+  [ -f "$work/rc" ] || xdotool search --name '^moltivan$' > /dev/null 2>&1 && break
+  sleep 0.1
+done
 sleep 3
 pid=$(pgrep -n -f "^$build/moltivan q$")
 if [ -n "$pid" ] && [ ! -f "$work/rc" ]; then
@@ -186,5 +197,5 @@ if [ -n "$pid" ] && [ ! -f "$work/rc" ]; then
   done
 fi
 wait_end 20
-check_terminal "idle run"
+check_terminal
 echo ok
