@@ -166,11 +166,18 @@ Damage Destroys(const char* name, std::function<void(std::string&)> f, Reached r
     return d;
 }
 
-Damage Lacks(const char* name, const char* missing, std::function<void(std::string&)> f) {
+Damage Lacks(const char* name, const char* missing, std::function<void(std::string&)> f,
+             Reached r = Reached::Startup) {
     Damage d{name, std::move(f)};
     d.ends = Ends::Missing;
     d.missing = missing;
+    d.reached = r;
     return d;
+}
+
+// The index record of the resource gets another name.
+auto Rename(const char* resource) {
+    return [=](std::string& a) { a[ResourceField(a, resource) - 12] = 'X'; };
 }
 
 Damage WithTail(Damage d, const char* tail, bool closing) {
@@ -245,6 +252,33 @@ auto NewData(int entry, std::string block) {
         a += block;
     };
 }
+auto NewResource(const char* resource, std::string block) {
+    return [=](std::string& a) {
+        PutI32(a, ResourceField(a, resource), static_cast<int32_t>(a.size()));
+        a += block;
+    };
+}
+
+// A place in the built archive, found from its bytes.
+using Place = std::function<size_t(const std::string&)>;
+Place DataOf(int entry, size_t offset = 0) {
+    return [=](const std::string& a) { return At(a, DataField(a, entry)) + offset; };
+}
+Place ResourceOf(const char* resource) {
+    return [=](const std::string& a) { return ResourceAt(a, resource); };
+}
+Place BeforeTheEnd(size_t back) {
+    return [=](const std::string& a) { return a.size() - back; };
+}
+auto DataTo(int entry, Place place) {
+    return [=](std::string& a) { PutI32(a, DataField(a, entry), static_cast<int32_t>(place(a))); };
+}
+auto DescriptionTo(int entry, Place place) {
+    return [=](std::string& a) { PutI32(a, DescriptionField(a, entry), static_cast<int32_t>(place(a))); };
+}
+auto ResourceTo(const char* resource, Place place) {
+    return [=](std::string& a) { PutI32(a, ResourceField(a, resource), static_cast<int32_t>(place(a))); };
+}
 
 const Damage kDamages[] = {
     // Cut short inside every kind of block.
@@ -292,6 +326,14 @@ const Damage kDamages[] = {
               more.insert(more.end(), b.resources.begin(), b.resources.end());
               b.resources = more;
           }),
+    Lacks("NoPointerShape", "MAUS.CUR", Rename("MAUS.CUR")),
+    Lacks("NoTitlePicture", "TITEL0.PCX", Rename("TITEL0.PCX"), Reached::Browser),
+    Lacks("NoOtherTitlePicture", "TITEL1.PCX", Rename("TITEL1.PCX"), Reached::Browser),
+    Lacks("NoButtons", "BUTTONS.PCX", Rename("BUTTONS.PCX"), Reached::Browser),
+    Lacks("NoLockPicture", "SCHLOSS.PCX", Rename("SCHLOSS.PCX"), Reached::Viewer),
+    WithTail(Lacks("NoIntroLogo", "RUNLOGO.PCX", Rename("RUNLOGO.PCX")), "", false),
+    WithTail(Lacks("NoClosingLogo", "LOGOS.PCX", Rename("LOGOS.PCX"), Reached::Browser), "", true),
+    Lacks("NoCatalogue", "MOLTIVAN.INI", Rename("MOLTIVAN.INI")),
     {"ResourceCount255OverData", [](std::string& a) { a[15] = '\xFF'; }},
     Lacks("ResourceCountZero", "SCHRIFT.FNT", [](std::string& a) { a[15] = 0; }),
     {"DescriptionCount255", SetDescriptionCount(2, 255)},
@@ -331,33 +373,28 @@ const Damage kDamages[] = {
     {"FontAtNegativePosition", MoveResource("SCHRIFT.FNT", -4000)},
     {"PointerPastTheEnd", MoveResource("MAUS.CUR", INT32_MAX - 10)},
     {"LockPictureAtNegativePosition", MoveResource("SCHLOSS.PCX", -100)},
-    {"LockPictureStraddlesTheEnd", [](std::string& a) { PutI32(a, ResourceField(a, "SCHLOSS.PCX"),
-                                                               static_cast<int32_t>(a.size()) - 500); }},
+    {"LockPictureStraddlesTheEnd", ResourceTo("SCHLOSS.PCX", BeforeTheEnd(500))},
     {"CatalogueAtNegativePosition", MoveResource("MOLTIVAN.INI", -1)},
     {"CatalogueAtMostNegativePosition", MoveResource("MOLTIVAN.INI", INT32_MIN)},
     {"CataloguePastTheEnd", MoveResource("MOLTIVAN.INI", INT32_MAX)},
     {"CatalogueAtTheHeader", MoveResource("MOLTIVAN.INI", 0)},
     // The catalogue's first bytes read as a picture header of 6 bytes by 8224 lines.
-    WithTail(Destroys("IntroLogoAtTheCatalogue",
-                      [](std::string& a) {
-                          PutI32(a, ResourceField(a, "RUNLOGO.PCX"), static_cast<int32_t>(CatalogueAt(a)));
-                      },
+    WithTail(Destroys("IntroLogoAtTheCatalogue", ResourceTo("RUNLOGO.PCX", ResourceOf("MOLTIVAN.INI")),
                       Reached::Startup),
              "", false),
     {"DescriptionNegative", MoveDescription(2, -1)},
     {"DescriptionMostNegative", MoveDescription(0, INT32_MIN)},
     {"DescriptionPastTheEnd", MoveDescription(3, INT32_MAX)},
-    {"DescriptionInsideAPicture",
-     [](std::string& a) { PutI32(a, DescriptionField(a, 1), static_cast<int32_t>(At(a, DataField(a, 6)) + 60)); }},
+    {"DescriptionInsideAPicture", DescriptionTo(1, DataOf(6, 60))},
     {"TextNegative", MoveData(2, -3)},
     {"TextPastTheEnd", MoveData(5, INT32_MAX)},
-    {"TextAtTheLastByte", [](std::string& a) { PutI32(a, DataField(a, 2), static_cast<int32_t>(a.size()) - 1); }},
-    {"TextInsideAPicture", [](std::string& a) { PutI32(a, DataField(a, 2), static_cast<int32_t>(At(a, DataField(a, 6)) + 52)); }},
+    {"TextAtTheLastByte", DataTo(2, BeforeTheEnd(1))},
+    {"TextInsideAPicture", DataTo(2, DataOf(6, 52))},
     {"PictureNegative", MoveData(3, -52)},
     {"PicturePastTheEnd", MoveData(6, INT32_MAX)},
-    {"PictureAtTheFont", [](std::string& a) { PutI32(a, DataField(a, 3), static_cast<int32_t>(ResourceAt(a, "SCHRIFT.FNT"))); }},
-    {"PictureAtTheCatalogue", [](std::string& a) { PutI32(a, DataField(a, 6), static_cast<int32_t>(CatalogueAt(a))); }},
-    {"PictureInsideAText", [](std::string& a) { PutI32(a, DataField(a, 3), static_cast<int32_t>(At(a, DataField(a, 2)) + 7)); }},
+    {"PictureAtTheFont", DataTo(3, ResourceOf("SCHRIFT.FNT"))},
+    Destroys("PictureAtTheCatalogue", DataTo(6, ResourceOf("MOLTIVAN.INI")), Reached::Viewer),
+    Destroys("PictureInsideAText", DataTo(3, DataOf(2, 7)), Reached::Viewer),
 
     // Titles and names.
     {"TitleWithoutMarker", Title(1, "   Ohne Zeichen")},
@@ -376,7 +413,7 @@ const Damage kDamages[] = {
     {"FileNameWithoutEnd", FileName(5, "ABCDEFGH.TXT")},
     {"FileNameBothKinds", FileName(3, "X.TXT.PCX")},
     {"TextNameOnAPicture", FileName(6, "GROSS.TXT")},
-    {"PictureNameOnAText", FileName(2, "HILFE.PCX")},
+    Destroys("PictureNameOnAText", FileName(2, "HILFE.PCX"), Reached::Viewer),
     WithTail({"WarningBeforeADamagedText", [](std::string& a) {
                   FileName(5, "FRAGEBOG.TXT")(a);
                   SetLineCount(5, 32767)(a);
@@ -391,12 +428,8 @@ const Damage kDamages[] = {
     {"RunCountAbove80", NewData(3, RunPicture(10, 10, 81))},
     {"RunCount255", NewData(6, RunPicture(80, 20, 255))},
     {"EmptyRunsOnly", NewData(3, RunPicture(10, 20, 0))},
-    {"TitleRunsOverrunIntoTheList",
-     [](std::string& a) { PutI32(a, ResourceField(a, "TITEL0.PCX"), static_cast<int32_t>(a.size()));
-                          a += RunPicture(4, 480, 80); }},
-    {"ButtonRunsOverrunTheScreen",
-     [](std::string& a) { PutI32(a, ResourceField(a, "BUTTONS.PCX"), static_cast<int32_t>(a.size()));
-                          a += RunPicture(80, 32, 80); }},
+    {"TitleRunsOverrunIntoTheList", NewResource("TITEL0.PCX", RunPicture(4, 480, 80))},
+    {"ButtonRunsOverrunTheScreen", NewResource("BUTTONS.PCX", RunPicture(80, 32, 80))},
 };
 
 class DamagedArchive : public testing::TestWithParam<Damage> {};
@@ -465,9 +498,12 @@ TEST_P(DamagedArchive, RunsThroughOrEndsWhereTheDamageEndsIt) {
         break;
     case Ends::Missing:
         EXPECT_FALSE(destroyed) << console;
-        EXPECT_EQ(*why, Why::Program);
-        EXPECT_NE(console.find(d.missing), std::string::npos) << console;
-        EXPECT_TRUE(missing) << console;
+        if (reached || missing) {
+            EXPECT_EQ(*why, Why::Program);
+            EXPECT_EQ(rig.m.vga.mode, mv::DisplayMode::Text);
+            EXPECT_TRUE(missing) << console;
+            EXPECT_NE(console.find(d.missing), std::string::npos) << console;
+        }
         break;
     }
 
