@@ -13,9 +13,10 @@ constexpr const char* kUsage = "usage: moltivan-dat build MANIFEST -o FILE [-I D
                                "       moltivan-dat extract FILE DIR\n"
                                "       moltivan-dat check FILE\n";
 
+// One line for a wrong command line; the whole usage only when nothing was asked.
 int Usage(const std::string& problem) {
-    if (!problem.empty()) std::fprintf(stderr, "moltivan-dat: %s\n", problem.c_str());
-    std::fputs(kUsage, stderr);
+    if (problem.empty()) std::fputs(kUsage, stderr);
+    else std::fprintf(stderr, "moltivan-dat: %s; see moltivan-dat --help\n", problem.c_str());
     return 2;
 }
 

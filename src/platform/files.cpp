@@ -114,6 +114,10 @@ bool CreateOutputFile(Machine& m, std::string_view name, OutputFile& out) {
                                                     std::to_string(serial++) + ".part");
         // "x" creates the file only when no file of that name exists, with the usual permissions.
         if (std::FILE* f = std::fopen(temporary.c_str(), "wbx")) {
+            // The file that gets replaced keeps the permissions its owner gave it.
+            struct stat st {};
+            if (::lstat(out.target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                ::fchmod(::fileno(f), st.st_mode & 07777);
             out.file.reset(f);
             out.temporary = temporary;
             return true;

@@ -1,8 +1,99 @@
 #include "viewers/statistics.hpp"
 
+#include "archive/font.hpp"
+#include "platform/vga.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
 namespace mv {
 
-std::string StatisticsLine(const TextViewerState&, int) { return {}; }
-void TextStatistics(Program&, TextViewerState&) {}
+namespace {
+
+constexpr std::string_view kUmlauts = "\x84\x94\x81\x8E\x99\x9A\xE1";
+constexpr std::string_view kPunctuation = ",;.:-!%&/()[]{}=?+*#'<>\"";
+
+std::string Num(int64_t x) {
+    return " " + std::to_string(x);
+}
+
+size_t TrimmedLength(const std::string& line) {
+    const size_t last = line.find_last_not_of(' ');
+    return last == std::string::npos ? 0 : last + 1;
+}
+
+// floor(numerator / denominator + 0.5) in whole numbers; 0 when there is nothing to divide by.
+int64_t RoundedQuotient(int64_t numerator, int64_t denominator) {
+    if (denominator <= 0) return 0;
+    return (2 * numerator + denominator) / (2 * denominator);
+}
+
+struct Counts {
+    int64_t trimmedSum = 0, nonBlankLines = 0, blanks = 0;
+    int64_t umlauts = 0, sharpS = 0, digits = 0, capitals = 0, punctuation = 0;
+};
+
+Counts CountText(const TextViewerState& v) {
+    Counts c;
+    for (int k = 1; k <= v.lineCount; ++k) {
+        const std::string& line = v.lines[static_cast<size_t>(k)];
+        const size_t trimmed = TrimmedLength(line);
+        c.trimmedSum += static_cast<int64_t>(trimmed);
+        if (trimmed > 0) ++c.nonBlankLines;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const char ch = line[i];
+            if (ch == ' ' && i < trimmed) ++c.blanks;
+            if (kUmlauts.find(ch) != std::string_view::npos) ++c.umlauts;
+            if (ch == '\xE1') ++c.sharpS;
+            if (ch >= '0' && ch <= '9') ++c.digits;
+            if (ch >= 'A' && ch <= 'Z') ++c.capitals;
+            if (kPunctuation.find(ch) != std::string_view::npos) ++c.punctuation;
+        }
+    }
+    return c;
+}
+
+} // namespace
+
+std::string StatisticsLine(const TextViewerState& v, int step) {
+    const Counts c = CountText(v);
+    const auto percent = [&](int64_t count) { return Num(RoundedQuotient(count * 100, c.trimmedSum)); };
+    switch (step) {
+    case 1: {
+        std::string line = "Dieser Text ist" + Num(v.lineCount) + " Zeilen lang";
+        if (v.lineCount > 66) return line + ", das sind" + Num((v.lineCount + 65) / 66) + " Seiten.";
+        return line + ".";
+    }
+    case 2:
+        return "Eine Zeile ist im Durchschnitt" + Num(RoundedQuotient(c.trimmedSum, c.nonBlankLines)) +
+               " Zeichen lang, maximal" + Num(v.lineWidth) + ".";
+    case 3:
+        return "Der Text enth\x84lt" + Num(c.blanks) + " Leerzeichen, das sind" + percent(c.blanks) +
+               " Prozent.";
+    case 4:
+        if (c.umlauts == 0) return "Es sind keine deutschen Umlaute vorhanden.";
+        if (c.sharpS == 0) return "Es gibt" + Num(c.umlauts) + " Umlaute, jedoch kein einziges \xE1.";
+        return "Es gibt" + Num(c.umlauts) + " Umlaute, davon" + Num(c.sharpS) + " mal das \xE1.";
+    case 5:
+        return "Au\xE1"
+               "erdem" +
+               percent(c.digits) + "% Zahlen," + percent(c.capitals) +
+               "% Gro\xE1"
+               "buchstaben und" +
+               percent(c.punctuation) + "% Satzzeichen.";
+    default: return v.titleText;
+    }
+}
+
+void TextStatistics(Program& p, TextViewerState& v) {
+    SetPlaneMask(p.m, 3);
+    for (int row = 456; row <= 471; ++row) FillBytes(p.m, kBytesPerRow * row + 10, 0, kMessageStripCells);
+    ++v.statisticsStep;
+    std::string line = StatisticsLine(v, v.statisticsStep);
+    if (v.statisticsStep >= 6) v.statisticsStep = 0;
+    if (line.size() > kMessageStripCells) line.resize(kMessageStripCells);
+    DrawText(p, 40 - static_cast<int>(line.size()) / 2, 456, line);
+}
 
 } // namespace mv

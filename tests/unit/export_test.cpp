@@ -233,6 +233,18 @@ TEST_F(ExportTest, OverALongerFileNothingIsLeftBehind) {
     EXPECT_EQ(Tones(), (std::vector<std::pair<int, int>>{{900, 1}, {900, 1}}));
 }
 
+TEST_F(ExportTest, AReplacedFileKeepsItsPermissions) {
+    entries = {Item(0, "Muster", "MUSTER.PCX", mvtest::SolidPicture(8, 4, 5, mvtest::TestPalette()))};
+    Load();
+    Put(rig, "MUSTER.PCX", "alt");
+    chmod((rig.dir + "/MUSTER.PCX").c_str(), 0640);
+    Export(0);
+    struct stat st {};
+    ASSERT_EQ(stat((rig.dir + "/MUSTER.PCX").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_TRUE(ReadPcx(rig.ReadFile("MUSTER.PCX")).complete);
+}
+
 TEST_F(ExportTest, EntryWithoutContent) {
     entries = {Item(0, "Leer", "LEER.PCX", "")};
     Load();

@@ -11,6 +11,8 @@
 
 namespace mv::dat {
 
+namespace fs = std::filesystem;
+
 namespace {
 
 // What the font shows for the bytes 0x01 to 0x1F.
@@ -103,8 +105,8 @@ bool Inside(std::string_view bytes, int64_t position, int64_t count) {
 
 std::string ReadWholeFile(const std::string& path, std::string& out) {
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return "no such file";
-    if (std::filesystem::is_directory(path, ec)) return "is a folder, not a file";
+    if (!fs::exists(path, ec)) return "no such file";
+    if (fs::is_directory(path, ec)) return "is a folder, not a file";
     std::ifstream in(path, std::ios::binary);
     if (!in) return "cannot be opened for reading";
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -112,25 +114,40 @@ std::string ReadWholeFile(const std::string& path, std::string& out) {
     return {};
 }
 
+namespace {
+
+std::string WriteDirectly(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return "cannot be opened for writing";
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return out ? "" : "cannot be written";
+}
+
+} // namespace
+
 std::string WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    std::random_device random;
-    const std::string temporary = path + ".tmp" + Hex(random() & 0xFFFFFFu, 6);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return "cannot be created";
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temporary, ec);
-            return "cannot be written";
-        }
-    }
     std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::is_directory(status)) return "is a folder, not a file";
+    // A device or pipe such as /dev/stdout is written into; only files are replaced.
+    if (fs::exists(status) && !fs::is_regular_file(status)) return WriteDirectly(path, bytes);
+    std::string target = path;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        std::error_code resolving;
+        target = fs::weakly_canonical(path, resolving).string();
+        if (resolving) return "cannot be resolved: " + resolving.message();
+    }
+    std::random_device random;
+    const std::string temporary = target + ".tmp" + Hex(random() & 0xFFFFFFu, 6);
+    if (std::string problem = WriteDirectly(temporary, bytes); !problem.empty()) {
+        fs::remove(temporary, ec);
+        return problem == "cannot be opened for writing" ? "cannot be created" : problem;
+    }
+    fs::rename(temporary, target, ec);
     if (ec) {
         std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
+        fs::remove(temporary, ignored);
         return "cannot be replaced: " + ec.message();
     }
     return {};

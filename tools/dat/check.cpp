@@ -44,7 +44,10 @@ struct Checker {
 
     void Entry(const CatalogueRecord& r, size_t i) {
         const std::string where = "entry " + std::to_string(i);
-        if (TitleLevel(r.title) == 255) Add(r.at, where, "title without marker");
+        if (TitleLevel(r.title) == 255)
+            Add(r.at, where,
+                r.title[0] == static_cast<char>(kTitleMarker) ? "title marker at position 1 gives no level"
+                                                              : "title without marker");
         const std::string name = UpToZero(r.fileName);
         if ((IsTextName(name) || IsPictureName(name)) && !IsPlainFileName(name))
             Add(r.at + 45, where, "export file name \"" + Printable(name) + "\" is not a plain file name");
@@ -104,11 +107,16 @@ int RunCheck(const std::string& archivePath) {
         std::fprintf(stderr, "moltivan-dat: %s: %s\n", archivePath.c_str(), problem.c_str());
         return 2;
     }
-    Checker c{bytes, {}, {}};
-    c.Run();
-    for (const BlockProblem& p : c.problems)
+    const std::vector<BlockProblem> problems = CheckArchive(bytes);
+    for (const BlockProblem& p : problems)
         std::printf("%s:%lld: %s\n", archivePath.c_str(), static_cast<long long>(p.position), p.what.c_str());
-    return c.problems.empty() ? 0 : 1;
+    return problems.empty() ? 0 : 1;
+}
+
+std::vector<BlockProblem> CheckArchive(std::string_view archive) {
+    Checker c{archive, {}, {}};
+    c.Run();
+    return c.problems;
 }
 
 } // namespace mv::dat

@@ -1,12 +1,316 @@
+#include "dat/archive_layout.hpp"
+#include "dat/archive_view.hpp"
+#include "dat/bytes.hpp"
 #include "dat/commands.hpp"
+#include "dat/sources.hpp"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <set>
 
 namespace mv::dat {
 
-int RunExtract(const std::string&, const std::string&) {
-    std::fprintf(stderr, "moltivan-dat: extract is not ready yet\n");
-    return 2;
+namespace {
+
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+struct Extractor {
+    std::string archivePath;
+    std::string_view archive;
+    fs::path folder;
+    std::vector<IndexRecord> index;
+    std::set<int64_t> starts; // every position a block begins at, and the end of the file
+    std::set<std::string> usedFiles;
+    std::string error;
+
+    void Warn(int64_t position, const std::string& what) {
+        std::fprintf(stderr, "moltivan-dat: %s:%lld: warning: %s\n", archivePath.c_str(),
+                     static_cast<long long>(position), what.c_str());
+    }
+
+    bool Fail(const std::string& path, const std::string& problem) {
+        if (error.empty()) error = path + ": " + problem;
+        return false;
+    }
+
+    // A fresh file name in sub for the stored name, lower case, with the given extension.
+    std::string FileFor(const std::string& sub, std::string_view storedName, const std::string& extension) {
+        std::string base;
+        for (char c : UpToZero(storedName)) {
+            if (c == '.') break;
+            const auto b = static_cast<unsigned char>(c);
+            base +=
+                (std::isalnum(b) && b < 0x80) ? static_cast<char>(std::tolower(b)) : (c == '-' ? '-' : '_');
+        }
+        if (base.empty()) base = "unnamed";
+        std::string name = sub + "/" + base + extension;
+        for (int k = 2; usedFiles.count(name) != 0; ++k)
+            name = sub + "/" + base + "-" + std::to_string(k) + extension;
+        usedFiles.insert(name);
+        return name;
+    }
+
+    // The bytes from position up to the next block or the end of the file.
+    std::string_view RawBytes(int64_t position) {
+        if (!Inside(archive, position, 0)) return {};
+        const auto next = starts.upper_bound(position);
+        const int64_t end = next == starts.end() ? static_cast<int64_t>(archive.size()) : *next;
+        return archive.substr(static_cast<size_t>(position), static_cast<size_t>(end - position));
+    }
+
+    bool SaveRaw(const std::string& file, std::string_view bytes) {
+        if (std::string problem = WriteFileAtomically((folder / file).string(), bytes); !problem.empty())
+            return Fail((folder / file).string(), problem);
+        return true;
+    }
+
+    // A picture as PNG when it decodes completely, else its bytes; the key names which.
+    bool PictureOrRaw(int64_t position, std::string_view name, const std::string& sub, Json& into,
+                      const char* pictureKey) {
+        const DecodedPicture d = DecodePictureBlock(archive, position);
+        if (d.complete && d.picture.widthBytes > 0 && d.picture.height > 0) {
+            for (const auto& c : d.picture.palette)
+                if (*std::max_element(c.begin(), c.end()) > 63)
+                    Warn(position, "palette values above 63 are stored as 63 in the PNG");
+            const std::string file = FileFor(sub, name, ".png");
+            if (std::string problem = SavePicture((folder / file).string(), d.picture); !problem.empty())
+                return Fail((folder / file).string(), problem);
+            into[pictureKey] = file;
+            return true;
+        }
+        if (!d.problems.empty())
+            Warn(d.problems.front().position, d.problems.front().what + "; kept as raw bytes");
+        const std::string file = FileFor(sub, name, ".bin");
+        into["raw"] = file;
+        return SaveRaw(file, RawBytes(position));
+    }
+
+    bool Resource(size_t i, Json& out) {
+        const IndexRecord& r = index[i];
+        std::string name = r.name;
+        while (!name.empty() && name.back() == '\0') name.pop_back();
+        out["name"] = FromCp437(name);
+        const ResourceKind kind = KindOf(index, i);
+        const int64_t p = r.position;
+        const std::string sub = "resources";
+        if (kind == ResourceKind::Font && Inside(archive, p, kFontBytes)) {
+            const std::string file = FileFor(sub, r.name, ".png");
+            if (std::string problem =
+                    SaveFont((folder / file).string(), archive.substr(static_cast<size_t>(p), kFontBytes));
+                !problem.empty())
+                return Fail((folder / file).string(), problem);
+            out["font"] = file;
+        } else if (kind == ResourceKind::Pointer && Inside(archive, p, kPointerBytes)) {
+            const std::string file = FileFor(sub, r.name, ".txt");
+            if (std::string problem = SavePointer((folder / file).string(),
+                                                  archive.substr(static_cast<size_t>(p), kPointerBytes));
+                !problem.empty())
+                return Fail((folder / file).string(), problem);
+            out["pointer"] = file;
+        } else if (kind == ResourceKind::Lock && Inside(archive, p, kLockBytes)) {
+            const std::string file = FileFor(sub, r.name, ".png");
+            if (std::string problem =
+                    SaveLock((folder / file).string(), archive.substr(static_cast<size_t>(p), kLockBytes));
+                !problem.empty())
+                return Fail((folder / file).string(), problem);
+            out["lock"] = file;
+        } else if (kind == ResourceKind::Catalogue && catalogueOk) {
+            out["catalogue"] = true;
+        } else if (kind == ResourceKind::Picture) {
+            return PictureOrRaw(p, r.name, sub, out, "picture");
+        } else {
+            if (kind != ResourceKind::Raw)
+                Warn(p, "resource " + Printable(name) + " is damaged; kept as raw bytes");
+            const std::string file = FileFor(sub, r.name, ".bin");
+            out["raw"] = file;
+            return SaveRaw(file, RawBytes(p));
+        }
+        return true;
+    }
+
+    bool catalogueOk = false;
+    std::vector<CatalogueRecord> records;
+
+    static std::string DefaultLeadIn(int level, bool hasChildren, std::string_view fileName) {
+        std::string lead(static_cast<size_t>(2 * level), ' ');
+        lead += hasChildren               ? kSymbolChildren
+                : IsTextName(fileName)    ? kSymbolText
+                : IsPictureName(fileName) ? kSymbolPicture
+                                          : ' ';
+        return lead;
+    }
+
+    bool Entry(size_t i, int depth, bool hasChildren, Json& out) {
+        const CatalogueRecord& r = records[i];
+        const std::string fileName = UpToZero(r.fileName);
+        const int level = TitleLevel(r.title);
+        const std::string text = TitleText(r.title);
+        const auto lead = static_cast<size_t>(2 * depth + 1);
+        const size_t textEnd = lead + 1 + text.size();
+        const bool zerosAfter = r.title.find_first_not_of('\0', textEnd) == std::string::npos;
+        const bool room = lead + 2 <= kTitleBytes && text.size() <= kTitleBytes - (lead + 1) - 1;
+        if (level == depth && zerosAfter && room) {
+            out["title"] = FromCp437(text);
+            const std::string leadIn = r.title.substr(0, lead);
+            if (leadIn != DefaultLeadIn(depth, hasChildren, fileName)) out["leadIn"] = FromCp437(leadIn);
+        } else {
+            std::string raw = r.title;
+            while (!raw.empty() && raw.back() == '\0') raw.pop_back();
+            out["rawTitle"] = FromCp437(raw);
+        }
+        if (r.descriptionPosition != 0) {
+            std::vector<std::string> lines;
+            std::vector<BlockProblem> problems;
+            int64_t end = 0;
+            if (DecodeDescription(archive, r.descriptionPosition, lines, end, problems)) {
+                Json list = Json::array();
+                std::string joined;
+                for (size_t k = 0; k < lines.size(); ++k) {
+                    std::string line = lines[k];
+                    while (!line.empty() && line.back() == ' ') line.pop_back();
+                    list.push_back(FromCp437(line));
+                    joined += (k == 0 ? "" : "\n") + FromCp437(line);
+                }
+                if (lines.size() > kDescriptionLines)
+                    Warn(r.descriptionPosition, "entry " + std::to_string(i) + ": description of " +
+                                                    std::to_string(lines.size()) + " lines; build allows 25");
+                const bool lastEmpty = !lines.empty() && list.back().get<std::string>().empty();
+                if (lastEmpty)
+                    out["description"] = list;
+                else
+                    out["description"] = joined;
+            } else {
+                Warn(r.descriptionPosition,
+                     "entry " + std::to_string(i) + ": " + problems.front().what + "; left out");
+            }
+        }
+        if (!fileName.empty()) {
+            out["file"] = FromCp437(fileName);
+            if (r.fileName.find_first_not_of('\0', fileName.size()) != std::string::npos)
+                Warn(r.at + 45,
+                     "entry " + std::to_string(i) + ": bytes after the end of the file name are left out");
+            if (!IsPlainFileName(fileName))
+                Warn(r.at + 45, "entry " + std::to_string(i) + ": file name \"" + Printable(fileName) +
+                                    "\" is not a plain file name; build refuses it");
+        }
+        if (r.dataPosition == 0) return true;
+        if (IsTextName(fileName)) {
+            TextBlockData t;
+            std::vector<BlockProblem> problems;
+            if (DecodeTextBlock(archive, r.dataPosition, t, problems) && t.lineCount >= 0) {
+                const std::string file = FileFor("entries", r.fileName, ".txt");
+                if (std::string problem = SaveTextLines((folder / file).string(), t.lines); !problem.empty())
+                    return Fail((folder / file).string(), problem);
+                out["text"] = file;
+                size_t longest = 0;
+                for (const std::string& line : t.lines) longest = std::max(longest, line.size());
+                if (static_cast<size_t>(t.lineWidth) != longest) out["lineWidth"] = t.lineWidth;
+                return true;
+            }
+            if (!problems.empty())
+                Warn(problems.front().position, problems.front().what + "; kept as raw bytes");
+        } else if (IsPictureName(fileName)) {
+            return PictureOrRaw(r.dataPosition, r.fileName, "entries", out, "picture");
+        }
+        const std::string file = FileFor("entries", r.fileName, ".bin");
+        out["raw"] = file;
+        return SaveRaw(file, RawBytes(r.dataPosition));
+    }
+
+    // The outline: each entry is a child of the nearest earlier entry of a smaller level.
+    bool Catalogue(Json& out) {
+        const size_t n = records.size();
+        std::vector<int> parent(n, -1), depth(n, 0);
+        std::vector<std::vector<size_t>> children(n);
+        std::vector<size_t> stack{0};
+        for (size_t i = 1; i < n; ++i) {
+            const int level = TitleLevel(records[i].title);
+            while (stack.size() > 1 && TitleLevel(records[stack.back()].title) >= level) stack.pop_back();
+            parent[i] = static_cast<int>(stack.back());
+            depth[i] = depth[stack.back()] + 1;
+            children[stack.back()].push_back(i);
+            stack.push_back(i);
+        }
+        std::vector<Json> nodes(n);
+        for (size_t i = 0; i < n; ++i)
+            if (!Entry(i, depth[i], !children[i].empty(), nodes[i])) return false;
+        for (size_t i = n; i-- > 1;) {
+            Json& siblings = nodes[static_cast<size_t>(parent[i])]["children"];
+            if (siblings.is_null()) siblings = Json::array();
+            siblings.insert(siblings.begin(), std::move(nodes[i]));
+        }
+        out = std::move(nodes[0]);
+        return true;
+    }
+
+    bool Run() {
+        std::vector<BlockProblem> problems;
+        index = ReadIndex(archive, problems);
+        if (archive.size() < 16) return Fail(archivePath, "not an archive: shorter than its 16-byte header");
+        for (const BlockProblem& p : problems) Warn(p.position, p.what);
+        starts.insert(static_cast<int64_t>(archive.size()));
+        for (const IndexRecord& r : index) starts.insert(r.position);
+        const int32_t cataloguePosition = FindResource(index, "MOLTIVAN.INI");
+        if (cataloguePosition != 0) {
+            std::vector<BlockProblem> found;
+            if (Inside(archive, cataloguePosition, 2) &&
+                GetI16(archive, static_cast<size_t>(cataloguePosition)) >= 0) {
+                records = ReadCatalogue(archive, cataloguePosition, found);
+                catalogueOk = found.empty();
+            }
+            if (!catalogueOk) {
+                Warn(cataloguePosition, "the catalogue is damaged; kept as raw bytes");
+                records.clear();
+            }
+            starts.insert(cataloguePosition + 2 + static_cast<int64_t>(kRecordBytes * records.size()));
+            for (const CatalogueRecord& r : records) {
+                if (r.descriptionPosition != 0) starts.insert(r.descriptionPosition);
+                if (r.dataPosition != 0) starts.insert(r.dataPosition);
+            }
+        }
+        std::error_code ec;
+        fs::create_directories(folder / "resources", ec);
+        if (!ec) fs::create_directories(folder / "entries", ec);
+        if (ec) return Fail(folder.string(), "cannot create the folder: " + ec.message());
+
+        Json manifest;
+        manifest["resources"] = Json::array();
+        for (size_t i = 0; i < index.size(); ++i) {
+            Json r;
+            if (!Resource(i, r)) return false;
+            manifest["resources"].push_back(std::move(r));
+        }
+        if (catalogueOk && !Catalogue(manifest["catalogue"])) return false;
+        const std::string text = manifest.dump(2, ' ', false) + "\n";
+        const std::string path = (folder / "manifest.json").string();
+        if (std::string problem = WriteFileAtomically(path, text); !problem.empty())
+            return Fail(path, problem);
+        return true;
+    }
+};
+
+} // namespace
+
+int RunExtract(const std::string& archivePath, const std::string& folder) {
+    std::string bytes;
+    if (std::string problem = ReadWholeFile(archivePath, bytes); !problem.empty()) {
+        std::fprintf(stderr, "moltivan-dat: %s: %s\n", archivePath.c_str(), problem.c_str());
+        return 2;
+    }
+    Extractor x;
+    x.archivePath = archivePath;
+    x.archive = bytes;
+    x.folder = folder;
+    if (!x.Run()) {
+        std::fprintf(stderr, "moltivan-dat: %s\n", x.error.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace mv::dat

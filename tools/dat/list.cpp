@@ -36,6 +36,19 @@ std::string ContentSummary(std::string_view archive, const CatalogueRecord& r) {
     return "data" + at + " (neither text nor picture)";
 }
 
+// Padded to a number of characters, not bytes, so that the columns of UTF-8 titles line up.
+std::string Padded(const std::string& utf8, size_t width) {
+    size_t characters = 0;
+    for (char c : utf8) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return utf8 + std::string(width > characters ? width - characters : 0, ' ');
+}
+
+// The title text proper, or the whole field when it has no marker to start the text from.
+std::string ShownTitle(const std::string& title) {
+    if (TitleLevel(title) != 255) return FromCp437(TitleText(title));
+    return FromCp437(UpToZero(title));
+}
+
 } // namespace
 
 int RunList(const std::string& archivePath) {
@@ -81,8 +94,8 @@ int RunList(const std::string& archivePath) {
             else
                 description += " (damaged)";
         }
-        std::printf("%4zu level %-3d %-36s %-12s %s; %s\n", i, level,
-                    ("\"" + FromCp437(TitleText(r.title)) + "\"").c_str(),
+        std::printf("%4zu level %-3d %s %-12s %s; %s\n", i, level,
+                    Padded("\"" + ShownTitle(r.title) + "\"", 36).c_str(),
                     Printable(UpToZero(r.fileName)).c_str(), description.c_str(),
                     ContentSummary(archive, r).c_str());
     }

@@ -29,7 +29,10 @@ std::string ReadImage(const std::string& path, PngImage& image) {
     std::string bytes;
     if (std::string error = ReadWholeFile(path, bytes); !error.empty()) return error;
     if (!IsPngFile(bytes)) return "is not a PNG file";
-    if (std::string error = ReadPng(path, image); !error.empty()) return "is not a readable PNG: " + error;
+    if (std::string error = ReadPng(path, image); !error.empty()) {
+        if (error.starts_with(path + ": ")) error.erase(0, path.size() + 2);
+        return "is not a readable PNG (" + error + ")";
+    }
     return {};
 }
 

@@ -115,7 +115,13 @@ void HeadlessHost::PollInput(Machine& m) {
     FlushConsole(m);
     const bool idle = m.emptyPolls >= kIdlePolls;
     RunScript(m, idle);
-    if (!m.keyboard.keys.empty() || m.mouse.buttons != 0 || m.emptyPolls == 0) return;
+    if (!m.keyboard.keys.empty()) return;
+    // A button held down while the program polls: time goes on, as it does for the person holding it.
+    if (m.mouse.buttons != 0) {
+        Advance(m, 0.001);
+        return;
+    }
+    if (m.emptyPolls == 0) return;
     if (!idle) {
         Advance(m, 0.001);
         return;

@@ -1,0 +1,288 @@
+#include "platform/sdl/sdl_host.hpp"
+
+#include "platform/mouse_driver.hpp"
+#include "platform/png.hpp"
+#include "platform/sdl/sdl_keys.hpp"
+#include "platform/sdl/sdl_tone.hpp"
+#include "platform/sdl/sdl_window.hpp"
+#include "platform/terminal/terminal_console.hpp"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
+namespace mv {
+
+namespace {
+
+constexpr int kIdleWait_ms = 5; // how long an idle input poll waits for the next event
+constexpr int kIdlePolls = 4;   // empty polls in a row that make a pure input-wait loop
+constexpr double kGraphicsRetrace_hz = 60, kTextRetrace_hz = 70;
+
+bool HasCoprocessor() {
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(1, &a, &b, &c, &d)) return (d & 1u) != 0;
+#endif
+    return true;
+}
+
+uint16_t ButtonBit(uint8_t button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+    }
+}
+
+void SleepUntil(double until_s) {
+    const double left = until_s - MonotonicSeconds();
+    if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+}
+
+} // namespace
+
+struct SdlHostState {
+    TerminalConsole terminal;
+    SdlWindow window;
+    SdlTone tone;
+    bool windowOpen = false;
+    bool finished = false;
+    bool failed = false;
+    double gridOrigin_s = 0;
+    double retrace_hz = kTextRetrace_hz;
+    uint16_t pendingRelease = 0; // buttons let go before the program saw them pressed
+    Machine* machine = nullptr;
+
+    void CheckInterrupt() {
+        if (InterruptRequested()) EndProgram(ProgramEnd::Why::Interrupted);
+    }
+
+    void Present(Machine& m) {
+        if (windowOpen)
+            PresentGraphics(window, m);
+        else
+            ShowConsole(terminal, m);
+    }
+
+    void MovePointer(Machine& m, int x, int y) {
+        int sx = m.mouse.x, sy = m.mouse.y;
+        WindowToScreen(window, x, y, sx, sy);
+        MouseMoveTo(m.mouse, sx, sy);
+    }
+
+    void SaveScreenshot(Machine& m) {
+        const std::vector<uint32_t>& picture = ShownPicture(window, m);
+        for (int n = 1; n < 1000; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "moltivan-%03d.png", n);
+            const std::filesystem::path path = std::filesystem::path(m.directory) / name;
+            std::error_code error;
+            if (std::filesystem::exists(path, error)) continue;
+            WritePngRgb(path.string(), kScreenWidth, kScreenHeight, picture.data());
+            return;
+        }
+    }
+
+    void Handle(Machine& m, const SDL_Event& e) {
+        std::vector<std::string> keys;
+        switch (e.type) {
+        case SDL_QUIT: EndProgram(ProgramEnd::Why::WindowClosed);
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) EndProgram(ProgramEnd::Why::WindowClosed);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) m.mouse.buttons = 0, pendingRelease = 0;
+            window.dirty = true;
+            break;
+        case SDL_KEYDOWN:
+            if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                (e.key.keysym.mod & KMOD_ALT)) {
+                if (!e.key.repeat) ToggleFullScreen(window);
+                break;
+            }
+            if (e.key.keysym.sym == SDLK_PRINTSCREEN) {
+                if (!e.key.repeat) SaveScreenshot(m);
+                break;
+            }
+            if (std::string key = KeyOfKeyDown(e.key.keysym); !key.empty()) keys.push_back(std::move(key));
+            break;
+        case SDL_TEXTINPUT: AppendTextKeys(e.text.text, keys); break;
+        case SDL_MOUSEMOTION: MovePointer(m, e.motion.x, e.motion.y); break;
+        case SDL_MOUSEBUTTONDOWN:
+            MovePointer(m, e.button.x, e.button.y);
+            m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons | ButtonBit(e.button.button));
+            pendingRelease = static_cast<uint16_t>(pendingRelease & ~ButtonBit(e.button.button));
+            m.mouse.readSinceChange = false;
+            break;
+        case SDL_MOUSEBUTTONUP:
+            MovePointer(m, e.button.x, e.button.y);
+            // A click between two polls still shows as pressed to the next read.
+            if (m.mouse.readSinceChange)
+                m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons & ~ButtonBit(e.button.button));
+            else
+                pendingRelease = static_cast<uint16_t>(pendingRelease | ButtonBit(e.button.button));
+            break;
+        default: break;
+        }
+        for (std::string& key : keys) m.keyboard.keys.push_back(std::move(key));
+    }
+
+    void Pump(Machine& m) {
+        if (pendingRelease != 0 && m.mouse.readSinceChange) {
+            m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons & ~pendingRelease);
+            pendingRelease = 0;
+        }
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) Handle(m, e);
+    }
+
+    // Waits until the monotonic time until_s, handling window events meanwhile.
+    void WaitUntil(Machine& m, double until_s) {
+        for (;;) {
+            CheckInterrupt();
+            const double left = until_s - MonotonicSeconds();
+            if (left <= 0) break;
+            const int slice_ms = static_cast<int>(std::min(left, 0.01) * 1000);
+            if (windowOpen && slice_ms > 0) {
+                SDL_Event e;
+                if (SDL_WaitEventTimeout(&e, slice_ms)) Handle(m, e);
+                Pump(m);
+            } else {
+                SleepUntil(std::min(until_s, MonotonicSeconds() + 0.01));
+            }
+        }
+        if (windowOpen) Pump(m);
+    }
+};
+
+void PrepareMachine(Machine& m, int argc, char** argv) {
+    std::string tail;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) tail += ' ';
+        tail += argv[i];
+    }
+    m.commandTail = tail;
+    m.directory = ".";
+    m.coprocessor = HasCoprocessor();
+    const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+    std::seed_seq seed{static_cast<uint32_t>(now), static_cast<uint32_t>(static_cast<uint64_t>(now) >> 32)};
+    m.random.seed(seed);
+}
+
+SdlHost::SdlHost() : s_(std::make_unique<SdlHostState>()) {}
+
+SdlHost::~SdlHost() {
+    if (s_->machine && !s_->finished) Finish(*s_->machine, ProgramEnd::Why::Interrupted);
+}
+
+void SdlHost::Start(Machine& m) {
+    s_->machine = &m;
+    m.host = this;
+    OpenTerminalConsole(s_->terminal);
+    s_->gridOrigin_s = MonotonicSeconds();
+    s_->retrace_hz = m.vga.mode == DisplayMode::Graphics ? kGraphicsRetrace_hz : kTextRetrace_hz;
+}
+
+int SdlHost::Finish(Machine& m, ProgramEnd::Why why) {
+    if (s_->finished) return 0;
+    s_->finished = true;
+    if (s_->windowOpen) CloseSdlWindow(s_->window);
+    s_->windowOpen = false;
+    CloseTone(s_->tone);
+    ShowConsole(s_->terminal, m);
+    CloseTerminalConsole(s_->terminal, m);
+    SDL_Quit();
+    if (s_->failed) return 1;
+    return why == ProgramEnd::Why::Interrupted ? 130 : 0;
+}
+
+double SdlHost::WallSeconds(Machine&) {
+    s_->CheckInterrupt();
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const double fraction =
+        std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(t)).count();
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+}
+
+void SdlHost::PollInput(Machine& m) {
+    SdlHostState& s = *s_;
+    s.CheckInterrupt();
+    s.Present(m);
+    const bool idle = m.emptyPolls >= kIdlePolls && m.keyboard.keys.empty();
+    if (s.windowOpen) {
+        DropTerminalInput(s.terminal);
+        s.Pump(m);
+        SDL_Event e;
+        if (idle && m.keyboard.keys.empty() && SDL_WaitEventTimeout(&e, kIdleWait_ms)) {
+            s.Handle(m, e);
+            s.Pump(m);
+        }
+    } else {
+        ReadTerminalKeys(s.terminal, m, idle ? kIdleWait_ms : 0);
+    }
+}
+
+void SdlHost::WaitRetrace(Machine& m) {
+    SdlHostState& s = *s_;
+    s.CheckInterrupt();
+    s.Present(m);
+    if (s.windowOpen) s.Pump(m);
+    const double now = MonotonicSeconds();
+    const double frame = std::floor((now - s.gridOrigin_s) * s.retrace_hz) + 1;
+    s.WaitUntil(m, s.gridOrigin_s + frame / s.retrace_hz);
+}
+
+void SdlHost::Pause(Machine& m, double seconds) {
+    s_->CheckInterrupt();
+    s_->Present(m);
+    s_->WaitUntil(m, MonotonicSeconds() + seconds);
+}
+
+void SdlHost::Tone(Machine& m, int hz, int, double soundSeconds, double holdSeconds) {
+    s_->CheckInterrupt();
+    s_->Present(m);
+    StartTone(s_->tone, hz, soundSeconds);
+    s_->WaitUntil(m, MonotonicSeconds() + holdSeconds);
+}
+
+void SdlHost::ModeChanged(Machine& m) {
+    SdlHostState& s = *s_;
+    s.gridOrigin_s = MonotonicSeconds();
+    if (m.vga.mode == DisplayMode::Graphics) {
+        s.retrace_hz = kGraphicsRetrace_hz;
+        ShowConsole(s.terminal, m);
+        TerminalModeChanged(s.terminal, m);
+        if (s.windowOpen) return;
+        std::string error;
+        if (!OpenSdlWindow(s.window, error)) {
+            std::fprintf(stderr, "moltivan: cannot open the window: %s\n", error.c_str());
+            s.failed = true;
+            EndProgram(ProgramEnd::Why::Program);
+        }
+        s.windowOpen = true;
+        s.pendingRelease = 0;
+        m.mouse.buttons = 0;
+        PresentGraphics(s.window, m);
+    } else {
+        s.retrace_hz = kTextRetrace_hz;
+        if (s.windowOpen) CloseSdlWindow(s.window);
+        s.windowOpen = false;
+        TerminalModeChanged(s.terminal, m);
+    }
+}
+
+} // namespace mv

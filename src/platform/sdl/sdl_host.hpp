@@ -1,0 +1,41 @@
+#pragma once
+// The host of the real program: the graphics screen in an SDL2 window, the tone through SDL audio,
+// the text console in the terminal the program was started from, and real time.
+
+#include "platform/host.hpp"
+#include "platform/machine.hpp"
+#include "platform/program_end.hpp"
+
+#include <memory>
+
+namespace mv {
+
+// This PC as the machine: the command tail from the arguments, the current directory, the
+// coprocessor, random numbers seeded from the clock.
+void PrepareMachine(Machine& m, int argc, char** argv);
+
+struct SdlHostState;
+
+struct SdlHost final : Host {
+    SdlHost();
+    ~SdlHost() override;
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    // Takes over the terminal; the destructor gives it back if Finish was not reached.
+    void Start(Machine& m);
+    // Shows the last console output, closes the window, gives the terminal back; the exit status.
+    int Finish(Machine& m, ProgramEnd::Why why);
+
+    double WallSeconds(Machine& m) override;
+    void PollInput(Machine& m) override;
+    void WaitRetrace(Machine& m) override;
+    void Pause(Machine& m, double seconds) override;
+    void Tone(Machine& m, int hz, int ticks, double soundSeconds, double holdSeconds) override;
+    void ModeChanged(Machine& m) override;
+
+  private:
+    std::unique_ptr<SdlHostState> s_;
+};
+
+} // namespace mv

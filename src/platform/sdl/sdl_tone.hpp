@@ -1,0 +1,30 @@
+#pragma once
+// The speaker's tone through SDL audio: a square wave softened by a low-pass filter, at a moderate
+// volume. Without an audio device the tone is silent; the caller keeps its timing either way.
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace mv {
+
+struct ToneVoice {
+    double step = 0;       // phase advance per sample (frequency / sample rate)
+    int64_t remaining = 0; // samples left to sound
+    double phase = 0, envelope = 0, low1 = 0, low2 = 0;
+    double filter = 0;       // coefficient of each of the two low-pass stages
+    double envelopeStep = 0; // envelope change per sample, for soft starts and ends
+};
+
+struct SdlTone {
+    SDL_AudioDeviceID device = 0;
+    bool tried = false;
+    int rate = 48000;
+    ToneVoice voice; // shared with the audio thread, under the device lock
+};
+
+// Starts sounding hz for seconds, replacing a tone that still sounds.
+void StartTone(SdlTone& tone, int hz, double seconds);
+void CloseTone(SdlTone& tone);
+
+} // namespace mv

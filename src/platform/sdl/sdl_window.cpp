@@ -1,0 +1,127 @@
+#include "platform/sdl/sdl_window.hpp"
+
+#include "platform/mouse_driver.hpp"
+#include "platform/render.hpp"
+
+#include <algorithm>
+
+namespace mv {
+
+namespace {
+
+PointerLook LookOf(const MouseDriver& d) {
+    PointerLook look;
+    look.visible = MouseVisible(d);
+    if (!look.visible) return look;
+    look.x = d.x, look.y = d.y, look.hotX = d.hotX, look.hotY = d.hotY;
+    look.screenMask = d.screenMask, look.cursorMask = d.cursorMask;
+    return look;
+}
+
+PictureRect Placement(const SdlWindow& w) {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(w.renderer, &width, &height);
+    return FitPicture(width, height);
+}
+
+} // namespace
+
+bool OpenSdlWindow(SdlWindow& w, std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    // SDL falls back to a window nobody can see when there is no display; that is no window at all.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        error = "no display (DISPLAY or WAYLAND_DISPLAY is not set)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_Rect usable{0, 0, 640, 480};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 640, 480};
+    const int factor = WindowFactor(usable.w, usable.h);
+    w.window = SDL_CreateWindow("moltivan", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * factor,
+                                480 * factor, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (w.window == nullptr) {
+        error = SDL_GetError();
+        CloseSdlWindow(w);
+        return false;
+    }
+    SDL_SetWindowMinimumSize(w.window, 320, 240);
+    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
+    if (w.renderer == nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+    if (w.renderer != nullptr)
+        w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                      kScreenWidth, kScreenHeight);
+    if (w.texture == nullptr) {
+        error = SDL_GetError();
+        CloseSdlWindow(w);
+        return false;
+    }
+    SDL_SetTextureScaleMode(w.texture, SDL_ScaleModeNearest);
+    w.pixels.assign(static_cast<size_t>(kScreenWidth * kScreenHeight), 0xFF000000u);
+    w.shownGeneration = ~uint64_t{0};
+    w.shownPointer = {};
+    w.dirty = true;
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    SDL_RaiseWindow(w.window);
+    return true;
+}
+
+void CloseSdlWindow(SdlWindow& w) {
+    if (w.texture) SDL_DestroyTexture(w.texture);
+    if (w.renderer) SDL_DestroyRenderer(w.renderer);
+    if (w.window) SDL_DestroyWindow(w.window);
+    w.texture = nullptr, w.renderer = nullptr, w.window = nullptr;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+const std::vector<uint32_t>& ShownPicture(SdlWindow& w, const Machine& m) {
+    const PointerLook look = LookOf(m.mouse);
+    if (m.vga.generation != w.shownGeneration || !(look == w.shownPointer)) {
+        RenderGraphics(m, w.pixels.data());
+        w.shownGeneration = m.vga.generation;
+        w.shownPointer = look;
+        w.dirty = true;
+    }
+    return w.pixels;
+}
+
+void PresentGraphics(SdlWindow& w, const Machine& m) {
+    if (w.renderer == nullptr) return;
+    ShownPicture(w, m);
+    if (!w.dirty) return;
+    SDL_UpdateTexture(w.texture, nullptr, w.pixels.data(), kScreenWidth * 4);
+    const PictureRect r = Placement(w);
+    const SDL_Rect target{r.x, r.y, r.w, r.h};
+    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w.renderer);
+    SDL_RenderCopy(w.renderer, w.texture, nullptr, &target);
+    SDL_RenderPresent(w.renderer);
+    w.dirty = false;
+}
+
+void ToggleFullScreen(SdlWindow& w) {
+    const bool full = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(w.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    w.dirty = true;
+}
+
+void WindowToScreen(const SdlWindow& w, int x, int y, int& screenX, int& screenY) {
+    int windowWidth = 1, windowHeight = 1, outputWidth = 1, outputHeight = 1;
+    SDL_GetWindowSize(w.window, &windowWidth, &windowHeight);
+    SDL_GetRendererOutputSize(w.renderer, &outputWidth, &outputHeight);
+    const PictureRect r = FitPicture(outputWidth, outputHeight);
+    if (r.w <= 0 || r.h <= 0 || windowWidth <= 0 || windowHeight <= 0) return;
+    const double px = static_cast<double>(x) * outputWidth / windowWidth - r.x;
+    const double py = static_cast<double>(y) * outputHeight / windowHeight - r.y;
+    screenX = std::clamp(static_cast<int>(px * kScreenWidth / r.w), 0, kScreenWidth - 1);
+    screenY = std::clamp(static_cast<int>(py * kScreenHeight / r.h), 0, kScreenHeight - 1);
+}
+
+} // namespace mv

@@ -1,0 +1,290 @@
+#include "platform/terminal/terminal_console.hpp"
+
+#include "platform/render.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <string_view>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace mv {
+
+namespace {
+
+constexpr int kIn = 0, kOut = 1;
+constexpr double kEscapeWait_s = 0.03; // a lone Esc byte is the Esc key after this long
+
+// What the signal handlers need to give the terminal back; filled once when the console opens.
+struct SavedTerminal {
+    termios original{};
+    termios raw{};
+    bool rawActive = false;
+    char restore[256] = {};
+    size_t restoreLength = 0;
+};
+SavedTerminal gSaved;
+volatile std::sig_atomic_t gInterrupted = 0;
+
+void WriteAll(int fd, const char* data, size_t length) {
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        data += n;
+        length -= static_cast<size_t>(n);
+    }
+}
+
+void WriteAll(std::string_view s) {
+    WriteAll(kOut, s.data(), s.size());
+}
+
+// Only async-signal-safe calls: the handlers use it.
+void RestoreTerminalNow() {
+    if (gSaved.restoreLength > 0) WriteAll(kOut, gSaved.restore, gSaved.restoreLength);
+    if (gSaved.rawActive) ::tcsetattr(kIn, TCSANOW, &gSaved.original);
+}
+
+void OnInterrupt(int signal) {
+    if (gInterrupted) { // a second request while the first is not yet served: leave at once
+        RestoreTerminalNow();
+        WriteAll(kOut, "\r\n", 2);
+        ::_exit(128 + signal);
+    }
+    gInterrupted = 1;
+}
+
+void OnSuspend(int) {
+    const int saved = errno;
+    RestoreTerminalNow();
+    ::raise(SIGSTOP);
+    if (gSaved.rawActive) ::tcsetattr(kIn, TCSANOW, &gSaved.raw);
+    WriteAll(kOut, "\x1b[?7l", 5);
+    errno = saved;
+}
+
+void InstallHandler(int signal, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+}
+
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void InstallHandlers(bool screen) {
+    for (int s : kEndSignals) InstallHandler(s, OnInterrupt);
+    if (screen) InstallHandler(SIGTSTP, OnSuspend);
+    InstallHandler(SIGPIPE, SIG_IGN);
+}
+
+void RemoveHandlers() {
+    for (int s : kEndSignals) InstallHandler(s, SIG_DFL);
+    InstallHandler(SIGTSTP, SIG_DFL);
+}
+
+bool Readable(int fd, int wait_ms) {
+    pollfd p{fd, POLLIN, 0};
+    const int r = ::poll(&p, 1, wait_ms);
+    return r > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+int TerminalHeight() {
+    winsize size{};
+    if (::ioctl(kOut, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) return size.ws_row;
+    return 25;
+}
+
+bool IsLinuxConsole() {
+    const char* term = std::getenv("TERM");
+    return term != nullptr && std::string_view(term).starts_with("linux");
+}
+
+// Asks for the background colour and, as a fence every terminal answers, for the device attributes.
+std::string QueryBackground() {
+    WriteAll("\x1b]11;?\x1b\\\x1b[c");
+    std::string answer;
+    const double until = MonotonicSeconds() + 0.3;
+    for (;;) {
+        const size_t fence = answer.find("\x1b[?");
+        if (fence != std::string::npos && answer.find('c', fence) != std::string::npos) break;
+        const double left = until - MonotonicSeconds();
+        if (left <= 0 || !Readable(kIn, static_cast<int>(left * 1000) + 1)) break;
+        char buffer[256];
+        const ssize_t n = ::read(kIn, buffer, sizeof buffer);
+        if (n > 0) answer.append(buffer, static_cast<size_t>(n));
+    }
+    const size_t start = answer.find("\x1b]11;");
+    if (start == std::string::npos) return {};
+    const size_t end = answer.find_first_of("\x07\x1b", start + 5);
+    if (end == std::string::npos) return {};
+    std::string colour = answer.substr(start + 5, end - start - 5);
+    return colour.starts_with("rgb:") ? colour : std::string{};
+}
+
+std::string Hex2(int v) {
+    static constexpr char digits[] = "0123456789abcdef";
+    return {digits[(v >> 4) & 15], digits[v & 15]};
+}
+
+std::string BackgroundSequence(const TerminalConsole& t, Rgb c) {
+    const bool original = c == Rgb{};
+    if (IsLinuxConsole()) {
+        if (original) return "\x1b]R";
+        return "\x1b]P0" + Hex2(Scale6To8(c.r)) + Hex2(Scale6To8(c.g)) + Hex2(Scale6To8(c.b));
+    }
+    if (original) return "\x1b]11;" + t.originalBackground + "\x1b\\";
+    return "\x1b]11;rgb:" + Hex2(Scale6To8(c.r)) + "/" + Hex2(Scale6To8(c.g)) + "/" + Hex2(Scale6To8(c.b)) +
+           "\x1b\\";
+}
+
+void ShowBackground(TerminalConsole& t, Rgb colour, std::string& out) {
+    if (!t.backgroundSettable || colour == t.shownBackground) return;
+    out += BackgroundSequence(t, colour);
+    t.shownBackground = colour;
+}
+
+void AppendPlainText(std::string& out, std::string_view cp437) {
+    for (char c : cp437) {
+        if (c == '\n')
+            out += '\n';
+        else
+            AppendTerminalCharacter(out, static_cast<uint8_t>(c));
+    }
+}
+
+} // namespace
+
+double MonotonicSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool InterruptRequested() {
+    return gInterrupted != 0;
+}
+
+void OpenTerminalConsole(TerminalConsole& t) {
+    const char* term = std::getenv("TERM");
+    const bool dumb = term == nullptr || std::string_view(term) == "dumb";
+    t.drawScreen = ::isatty(kOut) && !dumb;
+    t.rawKeys = t.drawScreen && ::isatty(kIn);
+    if (t.rawKeys && ::tcgetattr(kIn, &gSaved.original) == 0) {
+        gSaved.raw = gSaved.original;
+        gSaved.raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+        gSaved.raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+        gSaved.raw.c_cc[VMIN] = 0;
+        gSaved.raw.c_cc[VTIME] = 0;
+        gSaved.rawActive = ::tcsetattr(kIn, TCSANOW, &gSaved.raw) == 0;
+    } else {
+        t.rawKeys = false;
+    }
+    std::string restore = "\x1b[0m\x1b[?7h\x1b[?25h";
+    if (t.drawScreen) {
+        WriteAll("\x1b[?7l");
+        if (IsLinuxConsole()) {
+            t.backgroundSettable = true;
+        } else if (t.rawKeys) {
+            t.originalBackground = QueryBackground();
+            t.backgroundSettable = !t.originalBackground.empty();
+        }
+        if (t.backgroundSettable) restore += BackgroundSequence(t, Rgb{});
+        const size_t n = std::min(restore.size(), sizeof gSaved.restore);
+        std::memcpy(gSaved.restore, restore.data(), n);
+        gSaved.restoreLength = n;
+    }
+    t.screen.height = t.drawScreen ? TerminalHeight() : 25;
+    InstallHandlers(t.drawScreen);
+    // Libraries that give up call exit() (Xlib does when the display goes away): restore there too.
+    static const bool registered = std::atexit(RestoreTerminalNow) == 0;
+    (void)registered;
+    t.open = true;
+}
+
+void ShowConsole(TerminalConsole& t, const Machine& m) {
+    if (!t.open) return;
+    std::string out;
+    const Console& c = m.console;
+    if (!t.drawScreen) {
+        if (c.transcript.size() > t.transcriptShown) {
+            AppendPlainText(out, std::string_view(c.transcript).substr(t.transcriptShown));
+            t.transcriptShown = c.transcript.size();
+        }
+    } else {
+        if (c.generation != t.shownGeneration) {
+            t.screen.height = TerminalHeight();
+            UpdateTerminalScreen(t.screen, c, out);
+            t.shownGeneration = c.generation;
+        }
+        if (m.vga.mode == DisplayMode::Text) ShowBackground(t, m.vga.dac[0], out);
+    }
+    WriteAll(out);
+}
+
+void ReadTerminalKeys(TerminalConsole& t, Machine& m, int wait_ms) {
+    if (!t.open || !t.inputOpen) {
+        if (wait_ms > 0) Readable(-1, wait_ms);
+        return;
+    }
+    if (!t.keys.pending.empty()) wait_ms = std::min(wait_ms, 5);
+    std::vector<std::string> keys;
+    for (int wait = wait_ms; Readable(kIn, wait); wait = 0) {
+        char buffer[256];
+        const ssize_t n = ::read(kIn, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (!t.rawKeys) t.inputOpen = false;
+            break;
+        }
+        const bool wasPending = !t.keys.pending.empty();
+        DecodeTerminalBytes(t.keys, std::string_view(buffer, static_cast<size_t>(n)), keys);
+        if (!wasPending && !t.keys.pending.empty()) t.pendingSince_s = MonotonicSeconds();
+    }
+    if (!t.keys.pending.empty() && (MonotonicSeconds() - t.pendingSince_s >= kEscapeWait_s || !t.inputOpen))
+        FlushTerminalKeys(t.keys, keys);
+    for (std::string& key : keys) m.keyboard.keys.push_back(std::move(key));
+}
+
+void DropTerminalInput(TerminalConsole& t) {
+    if (!t.open || !t.rawKeys) return;
+    char buffer[256];
+    while (Readable(kIn, 0) && ::read(kIn, buffer, sizeof buffer) > 0) {}
+    t.keys = {};
+}
+
+void TerminalModeChanged(TerminalConsole& t, const Machine& m) {
+    if (!t.open || !t.drawScreen) return;
+    std::string out;
+    if (m.vga.mode == DisplayMode::Graphics) {
+        ShowBackground(t, Rgb{}, out);
+    } else {
+        StartFreshTerminalLine(t.screen, m.console, out);
+        t.shownGeneration = ~uint64_t{0};
+    }
+    WriteAll(out);
+}
+
+void CloseTerminalConsole(TerminalConsole& t, const Machine& m) {
+    if (!t.open) return;
+    if (t.drawScreen) {
+        std::string out;
+        ShowBackground(t, Rgb{}, out);
+        StartFreshTerminalLine(t.screen, m.console, out);
+        WriteAll(out);
+    }
+    RestoreTerminalNow();
+    gSaved = {};
+    RemoveHandlers();
+    t.open = false;
+}
+
+} // namespace mv

@@ -1,0 +1,168 @@
+#include "platform/terminal/terminal_keys.hpp"
+
+#include "platform/cp437.hpp"
+#include "platform/keyboard.hpp"
+
+#include <cstdint>
+
+namespace mv {
+
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+
+struct TildeKey {
+    int number;
+    uint8_t scanCode;
+};
+// The numbered keys of "ESC [ n ~" as xterm, the Linux console and rxvt send them.
+constexpr TildeKey kTildeKeys[] = {
+    {1, scan::Home}, {2, 82},        {3, 83},        {4, scan::End}, {5, scan::PageUp}, {6, scan::PageDown},
+    {7, scan::Home}, {8, scan::End}, {11, scan::F1}, {12, scan::F2}, {13, scan::F3},    {14, scan::F4},
+    {15, 63},        {17, 64},       {18, 65},       {19, 66},       {20, 67},          {21, 68},
+    {23, 133},       {24, 134}};
+
+// The scan code of a final letter after "ESC [" or "ESC O", or 0 for none.
+uint8_t LetterScanCode(char letter) {
+    switch (letter) {
+    case 'A': return scan::Up;
+    case 'B': return scan::Down;
+    case 'C': return scan::Right;
+    case 'D': return scan::Left;
+    case 'H': return scan::Home;
+    case 'F': return scan::End;
+    case 'P': return scan::F1;
+    case 'Q': return scan::F2;
+    case 'R': return scan::F3;
+    case 'S': return scan::F4;
+    case 'Z': return 15; // Shift+Tab
+    default: return 0;
+    }
+}
+
+void PushScan(std::vector<std::string>& keys, uint8_t scanCode) {
+    if (scanCode != 0) keys.push_back(ExtendedKey(scanCode));
+}
+
+// Length of a control sequence "ESC [ params final" at the start of s, 0 when it is not complete yet.
+size_t ControlSequenceLength(std::string_view s) {
+    for (size_t i = 2; i < s.size(); ++i) {
+        const auto b = static_cast<uint8_t>(s[i]);
+        if (b >= 0x40 && b <= 0x7E) return i + 1;
+        if (b < 0x20 || b > 0x7E) return i; // broken: end it before the stray byte
+    }
+    return 0;
+}
+
+void DecodeControlSequence(std::string_view seq, std::vector<std::string>& keys) {
+    const char final = seq.back();
+    const std::string_view params = seq.substr(2, seq.size() - 3);
+    if (final == '~') {
+        int number = 0;
+        for (char c : params) {
+            if (c < '0' || c > '9') break;
+            number = number * 10 + (c - '0');
+        }
+        for (const TildeKey& k : kTildeKeys)
+            if (k.number == number) PushScan(keys, k.scanCode);
+        return;
+    }
+    PushScan(keys, LetterScanCode(final));
+}
+
+// Bytes of a UTF-8 sequence from its lead byte, 0 for a byte that cannot lead one.
+size_t Utf8Length(uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+} // namespace
+
+void DecodeTerminalBytes(TerminalKeyDecoder& d, std::string_view bytes, std::vector<std::string>& keys) {
+    d.pending.append(bytes);
+    std::string_view s = d.pending;
+    while (!s.empty()) {
+        const auto b = static_cast<uint8_t>(s[0]);
+        const bool afterCr = d.afterCarriageReturn;
+        d.afterCarriageReturn = false;
+        if (b == kEsc) {
+            if (s.size() < 2) break;
+            if (s[1] == '[') {
+                if (s.size() >= 3 && s[2] == '[') { // the Linux console's F1 to F5: ESC [ [ A..E
+                    if (s.size() < 4) break;
+                    if (s[3] >= 'A' && s[3] <= 'E')
+                        PushScan(keys, static_cast<uint8_t>(scan::F1 + (s[3] - 'A')));
+                    s.remove_prefix(4);
+                    continue;
+                }
+                const size_t length = ControlSequenceLength(s);
+                if (length == 0) break;
+                DecodeControlSequence(s.substr(0, length), keys);
+                s.remove_prefix(length);
+            } else if (s[1] == 'O') {
+                if (s.size() < 3) break;
+                const char c = s[2];
+                if (c == 'M')
+                    keys.emplace_back(1, '\r');
+                else if (c >= 'p' && c <= 'y')
+                    keys.emplace_back(1, static_cast<char>('0' + (c - 'p')));
+                else
+                    PushScan(keys, LetterScanCode(c));
+                s.remove_prefix(3);
+            } else if (static_cast<uint8_t>(s[1]) == kEsc) {
+                keys.emplace_back(1, static_cast<char>(kEsc));
+                s.remove_prefix(1);
+            } else {
+                // Alt with a key: the program has no use for it, and a plain Esc must not be guessed.
+                const size_t extra = Utf8Length(static_cast<uint8_t>(s[1]));
+                if (extra > 0 && s.size() < 1 + extra) break;
+                s.remove_prefix(1 + (extra > 0 ? extra : 1));
+            }
+            continue;
+        }
+        if (b >= 0x80) {
+            const size_t length = Utf8Length(b);
+            if (length == 0) {
+                s.remove_prefix(1);
+                continue;
+            }
+            if (s.size() < length) break;
+            char32_t c = b & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+            bool valid = true;
+            for (size_t i = 1; i < length; ++i) {
+                const auto t = static_cast<uint8_t>(s[i]);
+                if ((t & 0xC0) != 0x80) valid = false;
+                c = (c << 6) | (t & 0x3F);
+            }
+            if (!valid) {
+                s.remove_prefix(1);
+                continue;
+            }
+            const int code = UnicodeToCp437(c);
+            if (code > 0) keys.emplace_back(1, static_cast<char>(code));
+            s.remove_prefix(length);
+            continue;
+        }
+        s.remove_prefix(1);
+        if (b == '\r') {
+            keys.emplace_back(1, '\r');
+            d.afterCarriageReturn = true;
+        } else if (b == '\n') {
+            if (!afterCr) keys.emplace_back(1, '\r');
+        } else if (b == 0x7F || b == 0x08) {
+            keys.emplace_back(1, '\b');
+        } else if (b != 0) {
+            keys.emplace_back(1, static_cast<char>(b));
+        }
+    }
+    d.pending.erase(0, d.pending.size() - s.size());
+}
+
+void FlushTerminalKeys(TerminalKeyDecoder& d, std::vector<std::string>& keys) {
+    if (d.pending == "\x1b") keys.emplace_back(1, static_cast<char>(kEsc));
+    d.pending.clear();
+}
+
+} // namespace mv

@@ -1,0 +1,161 @@
+#include "platform/terminal/terminal_screen.hpp"
+
+#include "platform/cp437.hpp"
+
+#include <algorithm>
+
+namespace mv {
+
+namespace {
+
+// ANSI colour numbers of the console's colours 0-7 (black, blue, green, cyan, red, magenta, brown, grey).
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr ConsoleCell kBlank{' ', 0x07};
+
+bool IsBlankCharacter(uint8_t ch) {
+    return ch == ' ' || ch == 0;
+}
+
+// Cells that look the same: the same background and either the same character and colour or both empty.
+bool LooksSame(ConsoleCell a, ConsoleCell b) {
+    if ((a.attr & 0x70) != (b.attr & 0x70)) return false;
+    if (IsBlankCharacter(a.ch) && IsBlankCharacter(b.ch)) return true;
+    return a.ch == b.ch && (a.attr & 0x0F) == (b.attr & 0x0F);
+}
+
+bool IsBlank(ConsoleCell c) {
+    return LooksSame(c, kBlank);
+}
+
+const ConsoleCell& At(const std::array<ConsoleCell, kConsoleColumns * kConsoleRows>& cells, int row,
+                      int col) {
+    return cells[static_cast<size_t>((row - 1) * kConsoleColumns + (col - 1))];
+}
+
+bool RowsLookSame(const Console& c, int modelRow, const TerminalScreen& t, int shownRow) {
+    for (int col = 1; col <= kConsoleColumns; ++col) {
+        const ConsoleCell shown = shownRow <= kConsoleRows ? At(t.shown, shownRow, col) : kBlank;
+        if (!LooksSame(At(c.cells, modelRow, col), shown)) return false;
+    }
+    return true;
+}
+
+void SetAttribute(TerminalScreen& t, int attribute, std::string& out) {
+    if (t.attribute == attribute) return;
+    out += TerminalColours(attribute);
+    t.attribute = attribute;
+}
+
+bool Reachable(const TerminalScreen& t, int row) {
+    return row > t.claimed || t.claimed - row < t.height;
+}
+
+void MoveToClaimedRow(TerminalScreen& t, int row, std::string& out) {
+    if (row < t.cursorRow) out += "\x1b[" + std::to_string(t.cursorRow - row) + "A";
+    if (row > t.cursorRow) out += "\x1b[" + std::to_string(row - t.cursorRow) + "B";
+    t.cursorRow = row;
+}
+
+// A fresh, erased line below the last claimed one; the terminal scrolls when it is at its bottom.
+void ClaimLine(TerminalScreen& t, std::string& out) {
+    MoveToClaimedRow(t, t.claimed, out);
+    SetAttribute(t, 0x07, out);
+    out += "\r\n\x1b[2K";
+    ++t.claimed;
+    t.cursorRow = t.claimed;
+}
+
+void MoveTo(TerminalScreen& t, int row, int column, std::string& out) {
+    while (t.claimed < row) ClaimLine(t, out);
+    MoveToClaimedRow(t, row, out);
+    out += "\x1b[" + std::to_string(column) + "G";
+}
+
+// The console scrolled up by k rows: the terminal's lines scroll with it.
+void ScrollRegion(TerminalScreen& t, int k, std::string& out) {
+    MoveTo(t, kConsoleRows, 1, out);
+    SetAttribute(t, 0x07, out);
+    for (int i = 0; i < k; ++i) out += "\r\n\x1b[2K";
+    std::copy(t.shown.begin() + k * kConsoleColumns, t.shown.end(), t.shown.begin());
+    std::fill(t.shown.end() - k * kConsoleColumns, t.shown.end(), kBlank);
+}
+
+// The scroll that leaves the fewest rows to redraw, counting each scrolled line as one.
+int BestScroll(const TerminalScreen& t, const Console& c) {
+    int best = 0, bestCost = 0;
+    for (int row = 1; row <= kConsoleRows; ++row) bestCost += RowsLookSame(c, row, t, row) ? 0 : 1;
+    for (int k = 1; k < kConsoleRows && k < bestCost; ++k) {
+        int cost = k;
+        for (int row = 1; row <= kConsoleRows && cost < bestCost; ++row)
+            cost += RowsLookSame(c, row, t, row + k) ? 0 : 1;
+        if (cost < bestCost) best = k, bestCost = cost;
+    }
+    return best;
+}
+
+int LastUsedRow(const TerminalScreen& t) {
+    for (int row = kConsoleRows; row >= 1; --row)
+        for (int col = 1; col <= kConsoleColumns; ++col)
+            if (!IsBlank(At(t.shown, row, col))) return row;
+    return 0;
+}
+
+} // namespace
+
+std::string TerminalColours(int attribute) {
+    const int fg = attribute & 15, bg = (attribute >> 4) & 7;
+    if (fg == 7 && bg == 0) return "\x1b[0m";
+    std::string s = "\x1b[0;";
+    s += std::to_string(fg < 8 ? 30 + kAnsiColour[fg] : 90 + kAnsiColour[fg - 8]);
+    s += ';';
+    s += bg == 0 ? "49" : std::to_string(40 + kAnsiColour[bg]);
+    s += 'm';
+    return s;
+}
+
+void AppendTerminalCharacter(std::string& out, uint8_t ch) {
+    AppendUtf8(out, ch == 0 ? U' ' : kCp437ToUnicode[ch]);
+}
+
+void UpdateTerminalScreen(TerminalScreen& t, const Console& c, std::string& out) {
+    if (const int k = BestScroll(t, c); k > 0) ScrollRegion(t, k, out);
+    for (int row = 1; row <= kConsoleRows; ++row) {
+        int first = 0, last = 0;
+        for (int col = 1; col <= kConsoleColumns; ++col)
+            if (!LooksSame(At(c.cells, row, col), At(t.shown, row, col))) {
+                if (first == 0) first = col;
+                last = col;
+            }
+        if (first == 0 || !Reachable(t, row)) continue;
+        MoveTo(t, row, first, out);
+        for (int col = first; col <= last; ++col) {
+            const ConsoleCell cell = At(c.cells, row, col);
+            SetAttribute(t, cell.attr & 0x7F, out);
+            AppendTerminalCharacter(out, cell.ch);
+            t.shown[static_cast<size_t>((row - 1) * kConsoleColumns + (col - 1))] = cell;
+        }
+    }
+    const int row = c.wrapPending ? kConsoleRows : c.row;
+    const int column = c.wrapPending ? kConsoleColumns : c.column;
+    if (Reachable(t, row)) MoveTo(t, row, column, out);
+}
+
+void StartFreshTerminalLine(TerminalScreen& t, const Console& c, std::string& out) {
+    const int cursorLine = c.row + (c.column > 1 || c.wrapPending ? 1 : 0);
+    const int line = std::max(cursorLine, LastUsedRow(t) + 1);
+    SetAttribute(t, 0x07, out);
+    if (line > kConsoleRows) {
+        MoveTo(t, kConsoleRows, 1, out);
+        for (int i = kConsoleRows; i < line; ++i) out += "\r\n\x1b[2K";
+        t.claimed = t.cursorRow = 1;
+    } else {
+        MoveTo(t, line, 1, out);
+        t.claimed -= line - 1;
+        t.cursorRow = 1;
+    }
+    out += '\r';
+    t.shown.fill(kBlank);
+}
+
+} // namespace mv

@@ -1,0 +1,33 @@
+#pragma once
+// The text console drawn into a terminal: the 25 console rows occupy the terminal lines from the one
+// the program started on downwards (moving down with the terminal's own scrolling), and only what
+// changed is redrawn, with ANSI colours and relative cursor addressing.
+
+#include "platform/machine.hpp"
+
+#include <array>
+#include <string>
+
+namespace mv {
+
+struct TerminalScreen {
+    // What the terminal shows of the console rows; unclaimed lines count as blank.
+    std::array<ConsoleCell, kConsoleColumns * kConsoleRows> shown{};
+    int claimed = 1;      // console rows that have a terminal line (row 1 is the line the cursor was on)
+    int cursorRow = 1;    // the console row the terminal cursor is on
+    int height = 25;      // lines of the terminal, to know which rows are still on screen
+    int attribute = 0x07; // the colours the terminal writes with; 0x07 is the terminal's default
+};
+
+// Appends what brings the terminal from what it shows to the console; the cursor ends at the console's.
+void UpdateTerminalScreen(TerminalScreen& t, const Console& console, std::string& out);
+// Leaves the terminal cursor at the start of a free line below everything shown, colours reset, and
+// makes that line row 1 of a fresh console (after a mode switch, and at the end of the run).
+void StartFreshTerminalLine(TerminalScreen& t, const Console& console, std::string& out);
+
+// The code page 437 character as the terminal shows it.
+void AppendTerminalCharacter(std::string& out, uint8_t ch);
+// "ESC [ ... m" for a console attribute; grey on black is the terminal's own default colours.
+std::string TerminalColours(int attribute);
+
+} // namespace mv

@@ -1,0 +1,107 @@
+#pragma once
+// A host for unit tests of the viewers: it hands the program one scripted input each time the
+// program waits for input (or after a long animation), and lets the test look at the screen first.
+
+#include "platform/host.hpp"
+#include "platform/machine.hpp"
+#include "platform/mouse_driver.hpp"
+#include "platform/program_end.hpp"
+#include "support/rig.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace mvtest {
+
+struct Input {
+    std::string key;      // pushed when not empty
+    int x = 0, y = 0;     // where the pointer is put for a click
+    uint16_t buttons = 0; // a click when not 0, released once the program has read it
+    static Input Key(std::string k) { return {std::move(k), 0, 0, 0}; }
+    static Input Click(int x, int y, uint16_t buttons) { return {{}, x, y, buttons}; }
+};
+
+struct StepHost final : mv::Host {
+    explicit StepHost(Rig& r) : rig(r) { rig.m.host = this; }
+    ~StepHost() override { rig.m.host = &rig.host; }
+    StepHost(const StepHost&) = delete;
+    StepHost& operator=(const StepHost&) = delete;
+
+    double WallSeconds(mv::Machine& m) override { return rig.host.WallSeconds(m); }
+    void PollInput(mv::Machine& m) override {
+        if (m.mouse.buttons != 0) {
+            // Released once read, or after many polls of a program that never reads the buttons.
+            if (m.mouse.readSinceChange || ++heldPolls > 1000) m.mouse.buttons = 0, heldPolls = 0;
+            quiet = 0;
+            return;
+        }
+        if (!m.keyboard.keys.empty()) return;
+        // Several empty polls in a row: the program sits in its input wait; a long run of
+        // retraces without input: an animation that waits for a key.
+        if (++quiet < 4 && retraces - retracesAtInput < 300) return;
+        quiet = 0;
+        if (onWait) onWait();
+        if (next >= inputs.size()) throw mv::ProgramEnd{mv::ProgramEnd::Why::Idle};
+        const Input& in = inputs[next++];
+        retracesAtInput = retraces;
+        if (!in.key.empty()) m.keyboard.keys.push_back(in.key);
+        if (in.buttons != 0) {
+            mv::MouseMoveTo(m.mouse, in.x, in.y);
+            m.mouse.buttons = in.buttons;
+            m.mouse.readSinceChange = false;
+        }
+    }
+    void WaitRetrace(mv::Machine& m) override {
+        quiet = 0;
+        ++retraces;
+        rig.host.WaitRetrace(m);
+    }
+    void Pause(mv::Machine& m, double seconds) override {
+        quiet = 0;
+        rig.host.Pause(m, seconds);
+    }
+    void Tone(mv::Machine& m, int hz, int ticks, double soundSeconds, double holdSeconds) override {
+        rig.host.Tone(m, hz, ticks, soundSeconds, holdSeconds);
+    }
+    void FileWritten(mv::Machine& m, const std::string& name, int64_t bytes) override {
+        rig.host.FileWritten(m, name, bytes);
+    }
+
+    Rig& rig;
+    std::vector<Input> inputs;
+    size_t next = 0;
+    // Called each time the program waits, before the next input goes in (and once more when the
+    // inputs are used up).
+    std::function<void()> onWait;
+    long retraces = 0, retracesAtInput = 0;
+    int quiet = 0, heldPolls = 0;
+};
+
+// The characters of a text row as one plane shows them: each 8x16 cell matched against the font
+// (blank cells read as blanks; '?' where no glyph matches).
+inline std::string PlaneText(const mv::Program& p, int plane, int row, int column, int count) {
+    std::string out;
+    for (int c = 0; c < count; ++c) {
+        uint8_t cell[16];
+        for (int r = 0; r < 16; ++r)
+            cell[r] = p.m.vga.planes[static_cast<size_t>(plane)]
+                                    [static_cast<size_t>(mv::kBytesPerRow * (row + r) + column + c)];
+        char found = '?';
+        for (int code = 32; code < 32 + 256; ++code) {
+            const int ch = code & 0xFF;
+            bool same = true;
+            for (int r = 0; r < 16 && same; ++r)
+                same = p.font.glyphs[static_cast<size_t>(ch * 16 + r)] == cell[r];
+            if (same) {
+                found = static_cast<char>(ch);
+                break;
+            }
+        }
+        out += found;
+    }
+    return out;
+}
+
+} // namespace mvtest
