@@ -1,6 +1,7 @@
 // The archive tool: PictureBlock coding, build from a manifest, extract and rebuild, check.
 
 #include "archive/archive.hpp"
+#include "archive/font.hpp"
 #include "archive/picture.hpp"
 #include "dat/archive_view.hpp"
 #include "dat/build.hpp"
@@ -330,6 +331,29 @@ TEST(DatBuild, TheProgramReadsTheBuiltArchive) {
     EXPECT_EQ(a.directory[1].descriptionPosition, a.directory[4].descriptionPosition)
         << "equal blocks are shared";
     EXPECT_EQ(a.directory[6].dataPosition, 0);
+
+    // The font sheet's glyph c lies at column c mod 16, row c div 16; ink is any non-black pixel.
+    auto sheetBit = [](size_t i, int seed) { return (i * 7 + static_cast<size_t>(seed)) % 5 == 0; };
+    for (size_t c = 0; c < 256; ++c)
+        for (size_t r = 0; r < 16; ++r)
+            for (size_t x = 0; x < 8; ++x)
+                ASSERT_EQ(((rig.p.font.glyphs[16 * c + r] >> (7 - x)) & 1) != 0,
+                          sheetBit(((c / 16) * 16 + r) * 128 + (c % 16) * 8 + x, 1))
+                    << "glyph " << c << " row " << r;
+    // Pointer row 0 is drawn "o~" and 14 dots: black, inverted, then transparent.
+    const std::array<uint8_t, 64> shape = mv::ReadPointerShape(rig.p);
+    EXPECT_EQ(shape[0] | shape[1] << 8, 0x7FFF);
+    EXPECT_EQ(shape[32] | shape[33] << 8, 0x4000);
+    // The lock picture is stored in four passes: rows 0, 4, 8, ... of the PNG first, then 1, 5, 9, ...
+    mv::SeekTo(rig.p.archive, mv::FindResource(a, "SCHLOSS.PCX"));
+    const std::string lock = mv::ReadBytes(rig.p.archive, 32960);
+    for (size_t pass = 0; pass < 4; ++pass)
+        for (size_t k = 0; k < 103; ++k)
+            for (size_t x = 0; x < 640; ++x)
+                ASSERT_EQ(((static_cast<uint8_t>(lock[80 * (103 * pass + k) + x / 8]) >> (7 - x % 8)) & 1) !=
+                              0,
+                          sheetBit((pass + 4 * k) * 640 + x, 2))
+                    << "pass " << pass << " k " << k << " x " << x;
 
     // The entry picture shows the PNG's pixels and its palette scaled to 6 bits.
     const std::vector<uint8_t> sun = WritePicture(f, "pics/sun.png", 48, 30, 16);
