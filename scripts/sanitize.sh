@@ -3,7 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${MOLTIVAN_SANITIZE_BUILD:-build-asan}
-CC=clang CXX=clang++ cmake -S . -B "$build" -DMOLTIVAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$build" -j"$(nproc)"
+jobs=${MOLTIVAN_JOBS:-$(nproc)}
+# The library's own bounds checks catch overruns inside one object (a plane of the screen), which
+# AddressSanitizer cannot see.
+CC=clang CXX=clang++ cmake -S . -B "$build" -DMOLTIVAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS >/dev/null
+cmake --build "$build" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+  ctest --test-dir "$build" --output-on-failure -j"$jobs"

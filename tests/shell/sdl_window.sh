@@ -189,7 +189,7 @@ done
 sleep 3
 pid=$(pgrep -n -f "^$build/moltivan q$")
 if [ -n "$pid" ] && [ ! -f "$work/rc" ]; then
-  echo "idle window: $(cpu_percent "$pid" 3)% CPU"
+  echo "idle window: $(cpu_percent "$pid" 5)% CPU over 5 s; ps since the start: $(ps -o %cpu= -p "$pid")%"
   for _ in $(seq 20); do
     [ -f "$work/rc" ] && break
     xdotool key Escape 2> /dev/null

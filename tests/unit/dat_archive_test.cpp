@@ -489,6 +489,8 @@ TEST(DatCheck, EachProblemIsReportedWithItsPosition) {
         {"title without marker", [&](std::string&) {}, g.records[5].at, "entry 5: title without marker"},
         {"export name", [&](std::string& a) { a.replace(static_cast<size_t>(text.at) + 45, 3, "../"); },
          text.at + 45, "entry 1: export file name \"../ER.TXT\" is not a plain file name"},
+        {"empty export name", [&](std::string& a) { a[static_cast<size_t>(text.at) + 45] = '\0'; },
+         text.at + 45, "entry 1: export file name \"\" is not a plain file name"},
         {"description past the end",
          [&](std::string& a) { a[static_cast<size_t>(g.records[0].descriptionPosition)] = 120; },
          g.records[0].descriptionPosition,

@@ -135,7 +135,7 @@ TEST(EpilepsyWarning, DrawsTheNestedPatternAndFlashesEveryTwoRetraces) {
     EXPECT_TRUE(r.m.keyboard.keys.empty());
 }
 
-TEST(EpilepsyWarning, DISABLED_AKeyDuringTheFadeIsDiscardedAndTheTextWaits) {
+TEST(EpilepsyWarning, AKeyDuringTheFadeIsDiscardedAndTheTextWaits) {
     WarningRig r;
     r.keyAtRetrace = 5;
     r.Script("idle\nwait 2\nkey Enter\nwait 0.5\nkey Esc\n");
@@ -146,7 +146,7 @@ TEST(EpilepsyWarning, DISABLED_AKeyDuringTheFadeIsDiscardedAndTheTextWaits) {
     EXPECT_GE(r.seen.size() - 28, 28u);
 }
 
-TEST(EpilepsyWarning, DISABLED_AHeldButtonKeepsTheTextUntilReleased) {
+TEST(EpilepsyWarning, AHeldButtonKeepsTheTextUntilReleased) {
     WarningRig r;
     r.p.run.mousePresent = -1;
     r.Script("idle\ndown left\nwait 1.5\nup left\nwait 0.5\nkey Esc\n");
@@ -156,7 +156,7 @@ TEST(EpilepsyWarning, DISABLED_AHeldButtonKeepsTheTextUntilReleased) {
     EXPECT_GE(r.seen.size() - 28, 28u);
 }
 
-TEST(EpilepsyWarning, DISABLED_AButtonStopsTheFlashing) {
+TEST(EpilepsyWarning, AButtonStopsTheFlashing) {
     WarningRig r;
     r.p.run.mousePresent = -1;
     r.Script("idle\nkey Enter\nwait 0.5\ndown right\n");
@@ -166,6 +166,16 @@ TEST(EpilepsyWarning, DISABLED_AButtonStopsTheFlashing) {
     EXPECT_LE(flashes, 34u);
     // The lit colour of the last phase went black.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(r.m.vga.dac[static_cast<size_t>(i)], mv::Rgb{}) << i;
+}
+
+TEST(EpilepsyWarning, WithoutAPointerDeviceOnlyKeysEndTheWaits) {
+    WarningRig r;
+    r.p.run.mousePresent = 0;
+    r.Script("idle\ndown left\nwait 1\nkey Enter\nwait 0.5\nkey Esc\n");
+    ASSERT_FALSE(r.Run([&] { mv::EpilepsyWarning(r.p); }));
+    ASSERT_GT(r.seen.size(), 29u);
+    EXPECT_GT(r.seen[28].at_s - r.seen[27].at_s, 1.0);
+    EXPECT_GE(r.seen.size() - 28, 28u);
 }
 
 } // namespace

@@ -164,7 +164,7 @@ TEST(IntroAnimation, DrawsTheLogoCentredWithoutItsPalette) {
     EXPECT_EQ(r.m.vga.dac[3], mv::Rgb{});
 }
 
-TEST(IntroAnimation, DISABLED_AHeldButtonEndsItAfterTheFirstStep) {
+TEST(IntroAnimation, AHeldButtonEndsItAfterTheFirstStep) {
     IntroRig r;
     r.p.run.mousePresent = -1;
     r.m.mouse.buttons = 2;

@@ -319,12 +319,52 @@ TEST_F(ViewerTest, TitleSwitchByF3AndByTheTitleBand) {
 TEST_F(ViewerTest, F4ShowsStatisticsInTheStrip) {
     std::vector<std::string> strips;
     host.onWait = [&] { strips.push_back(mvtest::PlaneText(rig.p, 0, 456, 0, 80)); };
-    ASSERT_TRUE(Open(kShort, {Input::Key(ExtendedKey(scan::F4)), Input::Key("\x1B")}));
-    ASSERT_EQ(strips.size(), 2u);
-    std::string want(80, ' ');
-    const std::string line = "Dieser Text ist 10 Zeilen lang.";
-    want.replace(40 - line.size() / 2, line.size(), line);
-    EXPECT_EQ(strips[1], want);
+    // The export reports in the strip, but the next F4 goes on with the cycle.
+    ASSERT_TRUE(Open(kShort, {Input::Key(ExtendedKey(scan::F4)), Input::Key("s"),
+                              Input::Key(ExtendedKey(scan::F4)), Input::Key("\x1B")}));
+    ASSERT_EQ(strips.size(), 4u);
+    const auto centred = [](const std::string& line) {
+        std::string row(80, ' ');
+        row.replace(40 - line.size() / 2, line.size(), line);
+        return row;
+    };
+    EXPECT_EQ(strips[1], centred("Dieser Text ist 10 Zeilen lang."));
+    EXPECT_NE(strips[2], strips[1]);
+    EXPECT_EQ(strips[3], centred("Eine Zeile ist im Durchschnitt 18 Zeichen lang, maximal 30."));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ViewerExport, EveryWayWritesTheWholeLines) {
+    struct Case {
+        Input trigger;
+        int16_t entry;
+        const char* file;
+    };
+    std::string hundred;
+    for (const std::string& line : mvtest::NumberedLines(100)) hundred += line + "\r\n";
+    const std::vector<Case> cases = {
+        {Input::Key(ExtendedKey(scan::F2)), kHundred, "HUNDERT.TXT"},
+        {Input::Key("s"), kHundred, "HUNDERT.TXT"},
+        {Input::Key("S"), kHundred, "HUNDERT.TXT"},
+        {Input::Click(590, 460, 1), kHundred, "HUNDERT.TXT"},
+        {Input::Key("s"), kWidth100, "B100.TXT"},
+    };
+    for (const Case& c : cases) {
+        mvtest::Rig r;
+        r.Load(Archive());
+        r.p.run.mousePresent = 1;
+        mvtest::DrawBrowserLikeScreen(r.p);
+        mvtest::StepHost h{r};
+        h.inputs = {c.trigger, Input::Key("\x1B")};
+        int16_t entry = c.entry;
+        ASSERT_FALSE(r.Run([&] { mv::TextViewer(r.p, entry); }).has_value());
+        EXPECT_EQ(h.next, 2u);
+        const std::string want = c.entry == kHundred ? hundred : std::string(100, 'X') + "\r\n";
+        EXPECT_EQ(r.ReadFile(c.file), want) << c.file << " " << c.trigger.key << c.trigger.buttons;
+    }
 }
 
 } // namespace

@@ -48,8 +48,11 @@ struct Checker {
             Add(r.at, where,
                 r.title[0] == static_cast<char>(kTitleMarker) ? "title marker at position 1 gives no level"
                                                               : "title without marker");
+        // The viewer goes by the name up to its first byte 0, the export by all 12 bytes.
         const std::string name = UpToZero(r.fileName);
-        if ((IsTextName(name) || IsPictureName(name)) && !IsPlainFileName(name))
+        const bool text = IsTextName(name) || IsTextName(r.fileName);
+        const bool picture = IsPictureName(name) || IsPictureName(r.fileName);
+        if ((IsTextName(r.fileName) || IsPictureName(r.fileName)) && !IsPlainFileName(name))
             Add(r.at + 45, where, "export file name \"" + Printable(name) + "\" is not a plain file name");
         if (r.descriptionPosition != 0 && FirstLook(r.descriptionPosition, 0)) {
             std::vector<std::string> lines;
@@ -62,14 +65,13 @@ struct Checker {
                     std::to_string(lines.size()) + " lines; the pane shows at most 25");
         }
         if (r.dataPosition == 0) return;
-        if (IsTextName(name) && FirstLook(r.dataPosition, 1)) {
-            TextBlockData text;
+        if (text && FirstLook(r.dataPosition, 1)) {
+            TextBlockData block;
             std::vector<BlockProblem> found;
-            DecodeTextBlock(archive, r.dataPosition, text, found);
+            DecodeTextBlock(archive, r.dataPosition, block, found);
             AddAll(where + " text", found);
-        } else if (IsPictureName(name) && FirstLook(r.dataPosition, 2)) {
-            Picture(where + " picture", r.dataPosition, -1);
         }
+        if (picture && FirstLook(r.dataPosition, 2)) Picture(where + " picture", r.dataPosition, -1);
     }
 
     void Run() {

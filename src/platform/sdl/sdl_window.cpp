@@ -124,4 +124,17 @@ void WindowToScreen(const SdlWindow& w, int x, int y, int& screenX, int& screenY
     screenY = std::clamp(static_cast<int>(py * kScreenHeight / r.h), 0, kScreenHeight - 1);
 }
 
+void WarpToScreen(const SdlWindow& w, int screenX, int screenY) {
+    if (SDL_GetMouseFocus() != w.window) return;
+    int windowWidth = 1, windowHeight = 1, outputWidth = 1, outputHeight = 1;
+    SDL_GetWindowSize(w.window, &windowWidth, &windowHeight);
+    SDL_GetRendererOutputSize(w.renderer, &outputWidth, &outputHeight);
+    const PictureRect r = FitPicture(outputWidth, outputHeight);
+    if (outputWidth <= 0 || outputHeight <= 0) return;
+    const double px = r.x + (screenX + 0.5) * r.w / kScreenWidth;
+    const double py = r.y + (screenY + 0.5) * r.h / kScreenHeight;
+    SDL_WarpMouseInWindow(w.window, static_cast<int>(px * windowWidth / outputWidth),
+                          static_cast<int>(py * windowHeight / outputHeight));
+}
+
 } // namespace mv
