@@ -128,6 +128,7 @@ for _ in $(seq 40); do
 done
 wait_end 20
 [ "$(cat "$work/rc")" = 0 ] || fail "exit status $(cat "$work/rc") after Esc"
+pane | grep -q "^Der hat's aber eilig\.\.\.$" || fail "no time-spent message in the terminal"
 check_terminal
 
 # 2. The window manager closes the window.

@@ -2,6 +2,7 @@
 
 #include "platform/mouse_driver.hpp"
 #include "platform/render.hpp"
+#include "platform/sdl/quiet_errors.hpp"
 
 #include <algorithm>
 
@@ -30,6 +31,7 @@ bool OpenSdlWindow(SdlWindow& w, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    const QuietErrors quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
