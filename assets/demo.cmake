@@ -25,3 +25,6 @@ add_custom_command(
   DEPENDS moltivan-dat ${DEMO_SRC_DIR}/demo-art.stamp ${DEMO_ASSETS}
   COMMENT "Building the demo archive")
 add_custom_target(demo-archive ALL DEPENDS ${DEMO_ARCHIVE})
+
+add_test(NAME demo.catalogue
+  COMMAND bash ${CMAKE_SOURCE_DIR}/assets/check_catalogue.sh $<TARGET_FILE:moltivan-dat> ${DEMO_ARCHIVE})

@@ -28,17 +28,10 @@ void ExportPicture(Program& p, const ArchiveEntry& e, bool showMessages) {
     // A block that no viewer could show would make a file that no reader takes.
     OutputFile out;
     const bool opened = PcxExportable(bytesPerLine, lineCount) && CreateOutputFile(p.m, name, out);
-    if (TakeFailureRecord(p.m) != 0 || !opened) {
+    // The record is looked at right after the open; later failures show in what the writer returns.
+    const bool openFailed = TakeFailureRecord(p.m) != 0 || !opened;
+    if (openFailed || !PcxWriter(p, e.dataPosition, out) || !FinishOutputFile(p.m, out)) {
         DiscardOutputFile(out);
-        ReportExportFailure(p, showMessages);
-        return;
-    }
-    if (!PcxWriter(p, e.dataPosition, out)) {
-        DiscardOutputFile(out);
-        ReportExportFailure(p, showMessages);
-        return;
-    }
-    if (!FinishOutputFile(p.m, out)) {
         ReportExportFailure(p, showMessages);
         return;
     }

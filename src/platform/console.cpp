@@ -13,6 +13,17 @@ uint8_t Attribute(const Console& c) {
     return static_cast<uint8_t>((c.foreground & 15) | ((c.background & 7) << 4));
 }
 
+void Emit(Console& c, char ch) {
+    c.transcript += ch;
+    c.transcriptAtLineStart = ch == '\n';
+}
+
+void Emit(Console& c, size_t count, char ch) {
+    if (count == 0) return;
+    c.transcript.append(count, ch);
+    c.transcriptAtLineStart = ch == '\n';
+}
+
 void Scroll(Console& c) {
     std::copy(c.cells.begin() + kConsoleColumns, c.cells.end(), c.cells.begin());
     std::fill(c.cells.end() - kConsoleColumns, c.cells.end(), ConsoleCell{' ', Attribute(c)});
@@ -20,7 +31,7 @@ void Scroll(Console& c) {
 
 // To column 1 of the next row, scrolling at the bottom.
 void NextRow(Console& c) {
-    c.transcript += '\n';
+    Emit(c, '\n');
     c.column = 1;
     if (c.row < kConsoleRows)
         ++c.row;
@@ -38,7 +49,7 @@ void ResolvePendingWrap(Console& c) {
 void PutCharacter(Console& c, uint8_t ch) {
     ResolvePendingWrap(c);
     c.cells[static_cast<size_t>((c.row - 1) * kConsoleColumns + (c.column - 1))] = {ch, Attribute(c)};
-    c.transcript += static_cast<char>(ch);
+    Emit(c, static_cast<char>(ch));
     if (c.column < kConsoleColumns) {
         ++c.column;
     } else if (c.row < kConsoleRows) {
@@ -61,13 +72,13 @@ void ConsoleLocate(Machine& m, int row, int column) {
     column = std::clamp(column, 1, kConsoleColumns);
     c.wrapPending = false;
     if (row > c.row) {
-        c.transcript.append(static_cast<size_t>(row - c.row), '\n');
-        c.transcript.append(static_cast<size_t>(column - 1), ' ');
+        Emit(c, static_cast<size_t>(row - c.row), '\n');
+        Emit(c, static_cast<size_t>(column - 1), ' ');
     } else if (row == c.row && column >= c.column) {
-        c.transcript.append(static_cast<size_t>(column - c.column), ' ');
+        Emit(c, static_cast<size_t>(column - c.column), ' ');
     } else {
-        c.transcript += '\n';
-        c.transcript.append(static_cast<size_t>(column - 1), ' ');
+        Emit(c, '\n');
+        Emit(c, static_cast<size_t>(column - 1), ' ');
     }
     c.row = row;
     c.column = column;
@@ -100,7 +111,7 @@ void ConsolePrintNumber(Machine& m, long value, bool lineEnd) {
 void ConsoleClear(Machine& m) {
     Console& c = m.console;
     c.cells.fill(ConsoleCell{' ', Attribute(c)});
-    if (!c.transcript.empty() && c.transcript.back() != '\n') c.transcript += '\n';
+    if (!c.transcriptAtLineStart) Emit(c, '\n');
     c.row = c.column = 1;
     c.wrapPending = false;
     ++c.generation;

@@ -69,6 +69,7 @@ struct Console {
     bool wrapPending = false;
     // What was printed, as plain code page 437 text with line ends, for transcripts.
     std::string transcript;
+    bool transcriptAtLineStart = true; // kept apart, since hosts drain the transcript as it grows
     uint64_t generation = 0;
 };
 

@@ -128,6 +128,7 @@ for _ in $(seq 40); do
 done
 wait_end 20
 [ "$(cat "$work/rc")" = 0 ] || fail "exit status $(cat "$work/rc") after Esc"
+pane | grep -q "^Der hat's aber eilig\.\.\.$" || fail "no time-spent message in the terminal"
 check_terminal
 
 # 2. The window manager closes the window.
@@ -189,7 +190,7 @@ done
 sleep 3
 pid=$(pgrep -n -f "^$build/moltivan q$")
 if [ -n "$pid" ] && [ ! -f "$work/rc" ]; then
-  echo "idle window: $(cpu_percent "$pid" 3)% CPU"
+  echo "idle window: $(cpu_percent "$pid" 5)% CPU over 5 s; ps since the start: $(ps -o %cpu= -p "$pid")%"
   for _ in $(seq 20); do
     [ -f "$work/rc" ] && break
     xdotool key Escape 2> /dev/null

@@ -260,6 +260,15 @@ TEST(SetupChooser, MovesWithWrapAndIgnoresOtherKeys) {
     }
 }
 
+TEST(SetupChooser, ShowsAtMostTwelveItems) {
+    SetupRig r;
+    r.Keys({kUp, kEnter});
+    int16_t selection = 0;
+    EXPECT_EQ(mv::SetupChooser(r.p, "T", "1@2@3@4@5@6@7@8@9@10@11@12@13@14", selection), 11);
+    EXPECT_EQ(Row(r.m, 16).substr(0, 10), "   12 - 12");
+    EXPECT_EQ(Row(r.m, 17), std::string(80, ' '));
+}
+
 TEST(SetupChooser, EscEndsTheRunOnAClearedGreyScreen) {
     SetupRig r;
     r.Keys({"x", kDown, kDown, kEnter, kEsc});

@@ -26,6 +26,8 @@ struct Extractor {
     std::vector<IndexRecord> index;
     std::set<int64_t> starts; // every position a block begins at, and the end of the file
     std::set<std::string> usedFiles;
+    bool catalogueOk = false;
+    std::vector<CatalogueRecord> records;
     std::string error;
 
     void Warn(int64_t position, const std::string& what) {
@@ -132,9 +134,6 @@ struct Extractor {
         }
         return true;
     }
-
-    bool catalogueOk = false;
-    std::vector<CatalogueRecord> records;
 
     static std::string DefaultLeadIn(int level, bool hasChildren, std::string_view fileName) {
         std::string lead(static_cast<size_t>(2 * level), ' ');

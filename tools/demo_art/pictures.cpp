@@ -99,17 +99,14 @@ Canvas Plasma() {
                                      static_cast<int>(32 + 31 * std::sin(a + 4.2))};
     }
     Canvas c = MakeCanvas(640, 480, p);
+    std::vector<uint8_t> cycle = Ramp(0, 15);
+    cycle.push_back(0);
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
             const double v = std::sin(x / 37.0) + std::sin(y / 23.0 + 1.3) + std::sin((x + y) / 51.0) +
                              std::sin(std::hypot(x - 420.0, y - 180.0) / 29.0);
             const double t = (v + 4) / 8 * 32;
-            const double f = t - std::floor(t);
-            const int base = static_cast<int>(std::floor(t)) & 15;
-            static constexpr int kBayer[4][4] = {
-                {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-            Plot(c, x, y,
-                 static_cast<uint8_t>(f > (kBayer[y & 3][x & 3] + 0.5) / 16 ? (base + 1) & 15 : base));
+            Plot(c, x, y, Dither(x, y, std::fmod(t, 16.0), cycle));
         }
     return c;
 }

@@ -61,14 +61,14 @@ Canvas DrawTitlePicture(int number, const Font& font) {
             for (int x = 0; x < 640; ++x) Plot(c, x, y, Dither(x, y, 3.0 * y / 31.0, {1, 2, 9, 10}));
         for (int y = 0; y < 32; ++y)
             for (int x = 470; x < 640; ++x) {
-                const double d = std::hypot(x - 560.0, (y - 34.0) * 1.2);
+                const double d = std::hypot(x - 590.0, (y - 34.0) * 1.2);
                 const bool stripe = y > 12 && (y % 5) < 2;
                 if (d < 30 && !stripe) Plot(c, x, y, d < 26 ? 10 : 11);
             }
         for (int y = 26; y < 32; ++y) FillRect(c, 0, y, 639, y, y % 2 ? 1 : 2);
         DrawOutlined(c, font, 14, -2, "MOLTIVAN", 15, 1, 2, 2);
-        DrawString(c, font, 168, 0, "Herbst/Winter-Katalog \xFA jetzt mit noch mehr Eintr\x84gen", 15);
-        DrawOutlined(c, font, 168, 15, "Alle Preise verstehen sich als Vorschlag.", 1, 10);
+        DrawString(c, font, 168, 0, "Herbst/Winter-Ausgabe \xFA noch mehr Eintr\x84ge", 15);
+        DrawString(c, font, 168, 15, "Alle Preise verstehen sich als Vorschlag.", 0);
     }
     return c;
 }

@@ -63,7 +63,7 @@ void HeadlessHost::FlushConsole(Machine& m) {
 
 void HeadlessHost::RunScript(Machine& m, bool idle) {
     using K = ScriptCommand::Kind;
-    while (next_ < script_.size() || clickButton_) {
+    for (;;) {
         if (waitUntil_ >= 0) {
             if (now_s < waitUntil_) return;
             waitUntil_ = -1;
@@ -78,6 +78,7 @@ void HeadlessHost::RunScript(Machine& m, bool idle) {
             clickButton_ = 0;
             continue;
         }
+        if (next_ >= script_.size()) return;
         const ScriptCommand& c = script_[next_++];
         switch (c.kind) {
         case K::Key: m.keyboard.keys.push_back(c.text); break;

@@ -63,7 +63,9 @@ struct SdlHostState {
     bool failed = false;
     double gridOrigin_s = 0;
     double retrace_hz = kTextRetrace_hz;
-    uint16_t pendingRelease = 0; // buttons let go before the program saw them pressed
+    uint16_t pendingRelease = 0;      // buttons let go before the program saw them pressed
+    int16_t knownX = -1, knownY = -1; // the driver's position as the host last left it
+    double terminalDropped_s = 0;
     Machine* machine = nullptr;
 
     void CheckInterrupt() {
@@ -81,6 +83,7 @@ struct SdlHostState {
         int sx = m.mouse.x, sy = m.mouse.y;
         WindowToScreen(window, x, y, sx, sy);
         MouseMoveTo(m.mouse, sx, sy);
+        knownX = m.mouse.x, knownY = m.mouse.y;
     }
 
     void SaveScreenshot(Machine& m) {
@@ -138,11 +141,22 @@ struct SdlHostState {
         for (std::string& key : keys) m.keyboard.keys.push_back(std::move(key));
     }
 
-    void Pump(Machine& m) {
+    // Releases that waited for a read, and a pointer position the program set.
+    void Sync(Machine& m) {
         if (pendingRelease != 0 && m.mouse.readSinceChange) {
             m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons & ~pendingRelease);
             pendingRelease = 0;
         }
+        // The program placed the pointer: the system's pointer goes there too, so that the next
+        // move of the mouse starts from where the program's pointer stands.
+        if (m.mouse.x != knownX || m.mouse.y != knownY) {
+            WarpToScreen(window, m.mouse.x, m.mouse.y);
+            knownX = m.mouse.x, knownY = m.mouse.y;
+        }
+    }
+
+    void Pump(Machine& m) {
+        Sync(m);
         SDL_Event e;
         while (SDL_PollEvent(&e)) Handle(m, e);
     }
@@ -224,12 +238,19 @@ void SdlHost::PollInput(Machine& m) {
     s.Present(m);
     const bool idle = m.emptyPolls >= kIdlePolls && m.keyboard.keys.empty();
     if (s.windowOpen) {
-        DropTerminalInput(s.terminal);
-        s.Pump(m);
+        if (const double now = MonotonicSeconds(); now - s.terminalDropped_s > 0.1) {
+            DropTerminalInput(s.terminal);
+            s.terminalDropped_s = now;
+        }
         SDL_Event e;
-        if (idle && m.keyboard.keys.empty() && SDL_WaitEventTimeout(&e, kIdleWait_ms)) {
-            s.Handle(m, e);
+        if (!idle) {
             s.Pump(m);
+        } else {
+            s.Sync(m);
+            if (SDL_WaitEventTimeout(&e, kIdleWait_ms)) {
+                s.Handle(m, e);
+                s.Pump(m);
+            }
         }
     } else {
         ReadTerminalKeys(s.terminal, m, idle ? kIdleWait_ms : 0);

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_tone.hpp"
 
+#include "platform/sdl/quiet_errors.hpp"
+
 #include <cmath>
 #include <numbers>
 
@@ -34,6 +36,7 @@ void Fill(void* userData, Uint8* stream, int length) {
 
 bool OpenDevice(SdlTone& tone) {
     tone.tried = true;
+    const QuietErrors quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = 48000;

@@ -2,6 +2,7 @@
 
 #include "platform/mouse_driver.hpp"
 #include "platform/render.hpp"
+#include "platform/sdl/quiet_errors.hpp"
 
 #include <algorithm>
 
@@ -30,6 +31,7 @@ bool OpenSdlWindow(SdlWindow& w, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    const QuietErrors quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
@@ -122,6 +124,19 @@ void WindowToScreen(const SdlWindow& w, int x, int y, int& screenX, int& screenY
     const double py = static_cast<double>(y) * outputHeight / windowHeight - r.y;
     screenX = std::clamp(static_cast<int>(px * kScreenWidth / r.w), 0, kScreenWidth - 1);
     screenY = std::clamp(static_cast<int>(py * kScreenHeight / r.h), 0, kScreenHeight - 1);
+}
+
+void WarpToScreen(const SdlWindow& w, int screenX, int screenY) {
+    if (SDL_GetMouseFocus() != w.window) return;
+    int windowWidth = 1, windowHeight = 1, outputWidth = 1, outputHeight = 1;
+    SDL_GetWindowSize(w.window, &windowWidth, &windowHeight);
+    SDL_GetRendererOutputSize(w.renderer, &outputWidth, &outputHeight);
+    const PictureRect r = FitPicture(outputWidth, outputHeight);
+    if (outputWidth <= 0 || outputHeight <= 0) return;
+    const double px = r.x + (screenX + 0.5) * r.w / kScreenWidth;
+    const double py = r.y + (screenY + 0.5) * r.h / kScreenHeight;
+    SDL_WarpMouseInWindow(w.window, static_cast<int>(px * windowWidth / outputWidth),
+                          static_cast<int>(py * windowHeight / outputHeight));
 }
 
 } // namespace mv

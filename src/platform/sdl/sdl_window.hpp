@@ -38,6 +38,8 @@ void PresentGraphics(SdlWindow& w, const Machine& m);
 void ToggleFullScreen(SdlWindow& w);
 // A point of the window (in window coordinates) as a pixel of the 640 x 480 screen, held on it.
 void WindowToScreen(const SdlWindow& w, int x, int y, int& screenX, int& screenY);
+// Puts the system's pointer over a pixel of the 640 x 480 screen, when it is over the window.
+void WarpToScreen(const SdlWindow& w, int screenX, int screenY);
 // The picture as it is shown now, 0xFFRRGGBB.
 const std::vector<uint32_t>& ShownPicture(SdlWindow& w, const Machine& m);
 

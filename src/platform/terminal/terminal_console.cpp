@@ -72,23 +72,33 @@ void OnSuspend(int) {
     errno = saved;
 }
 
-void InstallHandler(int signal, void (*handler)(int)) {
+// A crash still gives the terminal back before the default action ends the process.
+void OnCrash(int signal) {
+    RestoreTerminalNow();
+    ::raise(signal);
+}
+
+void InstallHandler(int signal, void (*handler)(int), int flags = 0) {
     struct sigaction action {};
     action.sa_handler = handler;
+    action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
     ::sigaction(signal, &action, nullptr);
 }
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
 void InstallHandlers(bool screen) {
     for (int s : kEndSignals) InstallHandler(s, OnInterrupt);
+    for (int s : kCrashSignals) InstallHandler(s, OnCrash, SA_RESETHAND | SA_NODEFER);
     if (screen) InstallHandler(SIGTSTP, OnSuspend);
     InstallHandler(SIGPIPE, SIG_IGN);
 }
 
 void RemoveHandlers() {
     for (int s : kEndSignals) InstallHandler(s, SIG_DFL);
+    for (int s : kCrashSignals) InstallHandler(s, SIG_DFL);
     InstallHandler(SIGTSTP, SIG_DFL);
 }
 
