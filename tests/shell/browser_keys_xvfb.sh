@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Keys typed into the real window (Xvfb, xdotool) end the run with the same console message as the
+# same keys in moltivan-headless: Down, Down, Enter opens the third entry's text, Esc closes it and
+# a second Esc leaves the browser.
+set -u
+build=$1
+for tool in Xvfb xdotool; do
+  command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+done
+archive="$build/demo/MOLTIVAN.DAT"
+[ -f "$archive" ] || { echo "SKIP: no demo archive at $archive"; exit 0; }
+
+work=$(mktemp -d)
+xvfb="" feeder="" pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2> /dev/null
+  [ -n "$feeder" ] && kill "$feeder" 2> /dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+mkdir -p "$work/headless/dir" "$work/headless/out" "$work/sdl"
+cp "$archive" "$work/headless/dir/"
+cp "$archive" "$work/sdl/"
+printf 'idle\nkey Down\nkey Down\nkey Enter\nidle\nkey Esc\nidle\nkey Esc\n' |
+  "$build/moltivan-headless" --dir "$work/headless/dir" --out "$work/headless/out" --script - -- q \
+    > "$work/headless.txt" || fail "moltivan-headless failed"
+grep -q "end program" "$work/headless/out/report.txt" || fail "the headless run did not end: $(tail -1 "$work/headless/out/report.txt")"
+
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "SKIP: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 0; }
+export DISPLAY=":$(cat "$work/display")"
+
+# Standard input stays open and silent, so the only keys are the window's.
+mkfifo "$work/keys"
+sleep 600 > "$work/keys" &
+feeder=$!
+(cd "$work/sdl" && exec "$build/moltivan" q < "$work/keys" > "$work/sdl.txt" 2> "$work/sdl-err.txt") &
+pid=$!
+for _ in $(seq 100); do xdotool search --name '^moltivan$' > /dev/null 2>&1 && break; sleep 0.1; done
+xdotool search --name '^moltivan$' > /dev/null 2>&1 || fail "no window"
+sleep 1.5
+for key in Down Down Return; do
+  xdotool key "$key"
+  sleep 0.5
+done
+sleep 2 # the text viewer opens
+xdotool key Escape
+sleep 2
+kill -0 "$pid" 2> /dev/null || fail "the first Esc ended the run: the text did not open"
+xdotool key Escape
+for _ in $(seq 100); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2> /dev/null && fail "moltivan did not end after the keys"
+pid=""
+
+[ -s "$work/headless.txt" ] || fail "the headless run printed nothing"
+diff -u "$work/headless.txt" "$work/sdl.txt" || fail "the window run printed something else"
+echo "ok: $(cat "$work/sdl.txt")"
