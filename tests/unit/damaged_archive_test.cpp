@@ -135,6 +135,13 @@ std::string Session(bool closing) {
         s += kViewerKeys;
         s += "click 100 460 right\n";
     }
+    // Clicks on the node symbols and texts of the first rows: a second click on the same text opens it.
+    s += "key Home\n";
+    for (int row = 1; row <= 5; ++row) {
+        const std::string y = std::to_string(40 + 16 * row + 8);
+        s += "click 12 " + y + "\nclick 28 " + y + "\nclick 200 " + y + "\nclick 200 " + y +
+             "\nkey Backspace\n";
+    }
     s += "key End\nkey PgUp\nkey PgDn\n";
     if (closing) s += "key Esc\n";
     return s;
