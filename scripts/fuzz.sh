@@ -1,36 +1,57 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer) and runs
-# each for FUZZ_SECONDS (default 60), seeded from the demo archive and the scenario archives.
+# each for FUZZ_SECONDS (default 60), seeded from the demo archive, the scenario archives and the
+# archives of the damaged-archive table. A target that finds a fault stops the script with status 1;
+# the reproducer is left in the build folder as crash-*, leak-*, timeout-* or oom-*.
+#   scripts/fuzz.sh [DEMO_ARCHIVE] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
 build=${MOLTIVAN_FUZZ_BUILD:-build-fuzz}
+jobs=${MOLTIVAN_JOBS:-$(nproc)}
 demo=${1:-build-test/demo/MOLTIVAN.DAT}
-CC=clang CXX=clang++ cmake -S . -B "$build" -DMOLTIVAN_FUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzz_catalogue fuzz_picture fuzz_pane fuzz_text_viewer fuzz_pcx_export
+shift || true
+all=(fuzz_catalogue fuzz_pane fuzz_text_viewer fuzz_picture fuzz_pcx_export fuzz_session fuzz_dat)
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
+# Coverage instrumentation for the core and the tool as well, not only for the targets themselves.
+CC=clang CXX=clang++ cmake -S . -B "$build" -DMOLTIVAN_FUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS -fsanitize=fuzzer-no-link" >/dev/null
+cmake --build "$build" -j"$jobs" --target "${targets[@]}"
+
 seeds="$build/seeds"
 rm -rf "$seeds" && mkdir -p "$seeds/archive" "$seeds/positioned"
-archives=()
-[ -f "$demo" ] && archives+=("$demo")
-for f in build-test/tests/scenario-runs/*/dir/MOLTIVAN.DAT; do [ -f "$f" ] && archives+=("$f"); done
-i=0
-for a in "${archives[@]}"; do
-  i=$((i + 1))
-  cp "$a" "$seeds/archive/seed$i"
-  # The positioned targets read a 4-byte position first: take the positions of the first records.
-  for record in 1 2 3 4 5 6 7 8; do
-    pos=$(od -An -tu4 -j $((16 * record + 12)) -N4 "$a" 2>/dev/null | tr -d ' ')
-    [ -n "$pos" ] || continue
-    { printf "\\x$(printf %02x $((pos & 255)))\\x$(printf %02x $(((pos >> 8) & 255)))"
-      printf "\\x$(printf %02x $(((pos >> 16) & 255)))\\x$(printf %02x $(((pos >> 24) & 255)))"
-      cat "$a"; } > "$seeds/positioned/seed${i}_$record"
+tests=$(dirname "$demo")/../tests
+[ -f "$demo" ] && cp "$demo" "$seeds/archive/demo"
+for f in "$tests"/scenario-runs/*/dir/MOLTIVAN.DAT; do
+  [ -f "$f" ] && cp "$f" "$seeds/archive/$(sha1sum "$f" | cut -c1-16)"
+done
+if [ -x "$tests/moltivan-tests" ]; then
+  MOLTIVAN_DAMAGED_ARCHIVES="$seeds/archive" "$tests/moltivan-tests" --gtest_filter='Table/DamagedArchive.*' >/dev/null ||
+    true
+fi
+# The positioned targets read a 4-byte position first: the positions of the first resource records.
+for a in "$seeds"/archive/*; do
+  for record in 1 2 3 4 5 6 7 8 9; do
+    [ "$(stat -c %s "$a")" -ge $((16 * record + 16)) ] || continue
+    { dd if="$a" bs=1 skip=$((16 * record + 12)) count=4 status=none; cat "$a"; } \
+      >"$seeds/positioned/$(basename "$a")_$record"
   done
 done
-for target in fuzz_catalogue fuzz_pane fuzz_text_viewer fuzz_picture fuzz_pcx_export; do
+
+status=0
+for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   case $target in fuzz_picture|fuzz_pcx_export) seed="$seeds/positioned" ;; *) seed="$seeds/archive" ;; esac
   echo "== $target for ${seconds}s"
-  "$build/fuzz/$target" -max_total_time="$seconds" -max_len=200000 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$build/" "$corpus" "$seed" 2>&1 | tail -n 12
+  # -close_fd_mask=1: the archive tool's reports on standard output would drown the fuzzer's own.
+  if ! "$build/fuzz/$target" -max_total_time="$seconds" -max_len=700000 -rss_limit_mb=2048 -timeout=60 \
+       -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$build/$target-" "$corpus" "$seed" \
+       >"$build/$target.log" 2>&1; then
+    status=1
+    echo "$target found a fault; see $build/$target.log"
+  fi
+  grep -E "^#[0-9]+.*(DONE|pulse)|stat::number_of_executed_units|stat::peak_rss|cov:" "$build/$target.log" | tail -n 3
 done
+exit $status

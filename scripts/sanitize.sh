@@ -9,5 +9,8 @@ jobs=${MOLTIVAN_JOBS:-$(nproc)}
 CC=clang CXX=clang++ cmake -S . -B "$build" -DMOLTIVAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS >/dev/null
 cmake --build "$build" -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$build" --output-on-failure -j"$jobs"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --test-dir "$build" --output-on-failure -j"$jobs" -E '^shell\.sdl_'
+# The SDL window's system libraries (D-Bus, X, GL drivers) keep allocations to the end and are
+# unloaded before the leak check could name them, so those tests run without it.
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest --test-dir "$build" --output-on-failure -j"$jobs" -R '^shell\.sdl_'

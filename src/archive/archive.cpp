@@ -35,6 +35,14 @@ int32_t LittleEndian(const uint8_t* bytes, int width) {
     return static_cast<int32_t>(value);
 }
 
+// Past the end of the file every position reads the same zeros; keeping the farthest ones this
+// far below the top of the range lets readers add the offsets within a block without overflow.
+constexpr int32_t kFarthestPosition = INT32_MAX - (1 << 20);
+
+int32_t StoredPosition(const Archive& a, const uint8_t* bytes) {
+    return ReachablePosition(a, LittleEndian(bytes, 4));
+}
+
 const ArchiveEntry& BlankFiller() {
     static const ArchiveEntry filler = [] {
         ArchiveEntry e;
@@ -53,6 +61,10 @@ const ResourceRecord* FindRecord(const Archive& a, std::string_view name) {
 }
 
 } // namespace
+
+int32_t ReachablePosition(const Archive& a, int32_t position) {
+    return position > kFarthestPosition && a.file.size <= kFarthestPosition ? kFarthestPosition : position;
+}
 
 void SeekTo(Archive& a, int32_t position) {
     a.position = position;
@@ -110,7 +122,7 @@ void LoadResourceIndex(Archive& a) {
     for (int i = 0; i < count; ++i) {
         const auto* record = reinterpret_cast<const uint8_t*>(records.data()) + kRecordBytes * i;
         std::copy_n(record, kNameBytes, a.index[static_cast<size_t>(i)].name.begin());
-        a.index[static_cast<size_t>(i)].position = LittleEndian(record + kNameBytes, 4);
+        a.index[static_cast<size_t>(i)].position = StoredPosition(a, record + kNameBytes);
     }
 }
 
@@ -150,8 +162,8 @@ void LoadCatalogue(Program& p) {
         ArchiveEntry& e = a.directory[static_cast<size_t>(i)];
         std::copy_n(record, kTitleBytes, e.title.begin());
         e.level = TitleLevel(e.title);
-        e.descriptionPosition = LittleEndian(record + kDescriptionAt, 4);
-        e.dataPosition = LittleEndian(record + kDataAt, 4);
+        e.descriptionPosition = StoredPosition(a, record + kDescriptionAt);
+        e.dataPosition = StoredPosition(a, record + kDataAt);
         std::copy_n(record + kFileNameAt, kNameBytes, e.fileName.begin());
     }
     a.directory[0].expanded = 1;

@@ -357,4 +357,31 @@ TEST(Browser, WithoutAPointerOnlyKeysAct) {
     rig.ExpectState(30, 4);
 }
 
+TEST(Browser, SAndF2ExportTheSelectedEntry) {
+    std::vector<mvtest::TestEntry> entries = Catalogue(5);
+    entries[1].fileName = "LIES.TXT";
+    entries[1].data = mvtest::TextBlockBytes(10, {"Erste", "Zweite"});
+    BrowserRig rig(entries);
+    rig.Browse({}, "idle\nkey s\nidle\nkey S\nidle\nkey F2\nidle\n");
+    EXPECT_EQ(rig.host.tones.size(), 3u); // one success tone for each
+    EXPECT_FALSE(rig.ReadFile("LIES.TXT").empty());
+    rig.ExpectState(0, 1);
+}
+
+TEST(Browser, F1OpensEntryTwoWhateverIsSelected) {
+    std::vector<mvtest::TestEntry> entries = Catalogue(9);
+    entries[2].fileName = "HILFE.TXT";
+    entries[2].data = mvtest::TextBlockBytes(10, {"Hilfe"});
+    BrowserRig rig(entries);
+    rig.At(0, 5);
+    bool lockShown = false;
+    rig.host.onRetrace = [&](mv::Machine& m) { lockShown = lockShown || mv::PixelColour(m.vga, 8, 34) >= 8; };
+    EXPECT_EQ(rig.Browse({}, "idle\nkey F1\nidle\nkey Esc\nidle\n"), mv::ProgramEnd::Why::Idle);
+    EXPECT_TRUE(lockShown); // the text viewer laid its lock picture over the text area
+    rig.ExpectState(0, 5);
+    rig.ExpectRowsFrom(0);
+    EXPECT_EQ(rig.SelectionBox().row, 5);
+    EXPECT_EQ(rig.p.pane.shownDescription, rig.p.archive.directory[5].descriptionPosition);
+}
+
 } // namespace

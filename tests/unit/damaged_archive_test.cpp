@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -461,6 +463,9 @@ TEST_P(DamagedArchive, RunsThroughOrEndsWhereTheDamageEndsIt) {
     if (d.build) d.build(b);
     std::string archive = b.Build();
     d.damage(archive);
+    // Seeds for the fuzzers.
+    if (const char* seeds = std::getenv("MOLTIVAN_DAMAGED_ARCHIVES"))
+        std::ofstream(std::string(seeds) + "/" + d.name, std::ios::binary) << archive;
 
     mvtest::Rig rig;
     rig.WriteArchive(archive);

@@ -175,24 +175,40 @@ INSTANTIATE_TEST_SUITE_P(
                                1}),
     [](const auto& i) { return std::string(i.param.name); });
 
+TEST(TerminalScreen, ShortTerminalKeepsTheTopRowsOfAClearedScreen) {
+    mv::Machine m;
+    mv::TerminalScreen screen;
+    screen.height = 24;
+    FakeTerminal term(24, 24);
+    mv::ConsoleSetColours(m, 15, 1);
+    mv::ConsoleClear(m);
+    mv::ConsolePrint(m, "oben", false);
+    mv::ConsoleLocate(m, 15, 5);
+    mv::ConsolePrint(m, "unten", false);
+    std::string out;
+    mv::UpdateTerminalScreen(screen, m.console, out);
+    term.Feed(out);
+    EXPECT_EQ(term.Text(1), "oben");
+    EXPECT_EQ(term.Text(15), "    unten");
+}
+
 TEST(TerminalScreen, RowsScrolledOffAShortTerminalAreLeftAlone) {
     mv::Machine m;
     mv::TerminalScreen screen;
     screen.height = 10;
     FakeTerminal term(10, 1);
-    mv::ConsoleSetColours(m, 15, 1);
-    mv::ConsoleClear(m);
     mv::ConsoleLocate(m, 20, 5);
     mv::ConsolePrint(m, "unten", false);
     std::string out;
     mv::UpdateTerminalScreen(screen, m.console, out);
     term.Feed(out);
     mv::ConsoleLocate(m, 1, 1);
-    mv::ConsolePrint(m, "oben", false); // row 1 is no longer on the screen of the terminal
+    mv::ConsolePrint(m, "oben", false); // row 1 is no longer on the terminal's screen
     out.clear();
     mv::UpdateTerminalScreen(screen, m.console, out);
     term.Feed(out);
-    EXPECT_EQ(term.Text(term.height - 5), "    unten");
+    EXPECT_EQ(term.Text(10), "    unten");
+    for (int line = 1; line <= 10; ++line) EXPECT_NE(term.Text(line), "oben") << "line " << line;
 }
 
 TEST(TerminalScreen, FreshLineStartsBelowEverythingShown) {

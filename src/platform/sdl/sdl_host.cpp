@@ -236,6 +236,7 @@ void SdlHost::PollInput(Machine& m) {
     SdlHostState& s = *s_;
     s.CheckInterrupt();
     s.Present(m);
+    RestWhenSilent(s.tone);
     const bool idle = m.emptyPolls >= kIdlePolls && m.keyboard.keys.empty();
     if (s.windowOpen) {
         if (const double now = MonotonicSeconds(); now - s.terminalDropped_s > 0.1) {
@@ -298,6 +299,7 @@ void SdlHost::ModeChanged(Machine& m) {
         s.pendingRelease = 0;
         m.mouse.buttons = 0;
         PresentGraphics(s.window, m);
+        PrepareTone(s.tone);
     } else {
         s.retrace_hz = kTextRetrace_hz;
         if (s.windowOpen) CloseSdlWindow(s.window);

@@ -54,20 +54,36 @@ bool OpenDevice(SdlTone& tone) {
     tone.rate = have.freq;
     tone.voice.filter = 1.0 - std::exp(-2.0 * std::numbers::pi * kCutoff_hz / tone.rate);
     tone.voice.envelopeStep = 1.0 / (kRamp_s * tone.rate);
-    SDL_PauseAudioDevice(tone.device, 0);
     return true;
 }
 
 } // namespace
 
-void StartTone(SdlTone& tone, int hz, double seconds) {
+void PrepareTone(SdlTone& tone) {
     if (!tone.tried) OpenDevice(tone);
+}
+
+void StartTone(SdlTone& tone, int hz, double seconds) {
+    PrepareTone(tone);
     if (tone.device == 0) return;
+    if (!tone.running) SDL_PauseAudioDevice(tone.device, 0);
+    tone.running = true;
     SDL_LockAudioDevice(tone.device);
     const bool audible = hz > 0 && 2 * hz < tone.rate;
     tone.voice.step = audible ? static_cast<double>(hz) / tone.rate : 0;
     tone.voice.remaining = audible ? static_cast<int64_t>(seconds * tone.rate) : 0;
     SDL_UnlockAudioDevice(tone.device);
+}
+
+void RestWhenSilent(SdlTone& tone) {
+    if (!tone.running) return;
+    SDL_LockAudioDevice(tone.device);
+    const ToneVoice& v = tone.voice;
+    const bool silent = v.remaining == 0 && v.envelope == 0 && std::abs(v.low2) < 1e-6;
+    SDL_UnlockAudioDevice(tone.device);
+    if (!silent) return;
+    SDL_PauseAudioDevice(tone.device, 1);
+    tone.running = false;
 }
 
 void CloseTone(SdlTone& tone) {
@@ -77,6 +93,7 @@ void CloseTone(SdlTone& tone) {
     }
     tone.device = 0;
     tone.tried = false;
+    tone.running = false;
 }
 
 } // namespace mv

@@ -19,12 +19,17 @@ struct ToneVoice {
 struct SdlTone {
     SDL_AudioDeviceID device = 0;
     bool tried = false;
+    bool running = false;
     int rate = 48000;
     ToneVoice voice; // shared with the audio thread, under the device lock
 };
 
+// Opens the audio device ahead of the first tone, so that tone is not delayed by it.
+void PrepareTone(SdlTone& tone);
 // Starts sounding hz for seconds, replacing a tone that still sounds.
 void StartTone(SdlTone& tone, int hz, double seconds);
+// Stops the device's work once a tone has died away, so that silence costs nothing.
+void RestWhenSilent(SdlTone& tone);
 void CloseTone(SdlTone& tone);
 
 } // namespace mv

@@ -94,6 +94,12 @@ int BestScroll(const TerminalScreen& t, const Console& c) {
     return best;
 }
 
+bool OnlyBlanks(const Console& c, int row) {
+    for (int col = 1; col <= kConsoleColumns; ++col)
+        if (!IsBlankCharacter(At(c.cells, row, col).ch)) return false;
+    return true;
+}
+
 int LastUsedRow(const TerminalScreen& t) {
     for (int row = kConsoleRows; row >= 1; --row)
         for (int col = 1; col <= kConsoleColumns; ++col)
@@ -128,6 +134,9 @@ void UpdateTerminalScreen(TerminalScreen& t, const Console& c, std::string& out)
                 last = col;
             }
         if (first == 0 || !Reachable(t, row)) continue;
+        // On a terminal shorter than the console, empty rows at the bottom (of a cleared blue screen,
+        // say) are not worth pushing the top rows off the screen for.
+        if (row > t.claimed && row > t.height && row != c.row && OnlyBlanks(c, row)) continue;
         MoveTo(t, row, first, out);
         for (int col = first; col <= last; ++col) {
             const ConsoleCell cell = At(c.cells, row, col);
