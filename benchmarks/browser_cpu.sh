@@ -2,6 +2,8 @@
 # CPU use of moltivan in a real window (Xvfb) while the browser waits for input, and while its
 # description pane cross-fades without pause (a cursor key every 0.3 s, each fade 16 frames).
 # Usage: benchmarks/browser_cpu.sh BUILD_DIR [SECONDS]; a Release build gives the figures that count.
+# Xvfb has no GPU: while frames change, nearly all of the time goes to Mesa's software rasterizer
+# scaling the picture into the window, not to the program.
 set -u
 build=$1
 seconds=${2:-10}

@@ -40,8 +40,7 @@ int32_t LittleEndian(const uint8_t* bytes, int width) {
 constexpr int32_t kFarthestPosition = INT32_MAX - (1 << 20);
 
 int32_t StoredPosition(const Archive& a, const uint8_t* bytes) {
-    const int32_t position = LittleEndian(bytes, 4);
-    return position > kFarthestPosition && a.file.size <= kFarthestPosition ? kFarthestPosition : position;
+    return ReachablePosition(a, LittleEndian(bytes, 4));
 }
 
 const ArchiveEntry& BlankFiller() {
@@ -62,6 +61,10 @@ const ResourceRecord* FindRecord(const Archive& a, std::string_view name) {
 }
 
 } // namespace
+
+int32_t ReachablePosition(const Archive& a, int32_t position) {
+    return position > kFarthestPosition && a.file.size <= kFarthestPosition ? kFarthestPosition : position;
+}
 
 void SeekTo(Archive& a, int32_t position) {
     a.position = position;

@@ -19,6 +19,10 @@ uint8_t ReadU8At(Archive& a, int32_t position);
 int16_t ReadI16At(Archive& a, int32_t position);
 int32_t ReadI32At(Archive& a, int32_t position);
 
+// A stored position as the index and the catalogue hand it out: one far past the end of the file
+// comes closer (it reads the same zeros), so that readers can add offsets to it without overflow.
+int32_t ReachablePosition(const Archive& a, int32_t position);
+
 // Opens MOLTIVAN.DAT of the current directory and loads the resource index.
 bool OpenArchive(Program& p);
 void LoadResourceIndex(Archive& a);

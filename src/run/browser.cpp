@@ -89,10 +89,10 @@ void OpenOrToggle(Program& p, int16_t& entry) {
 void HandleKey(Program& p, const std::string& key) {
     BrowserState& b = p.browser;
     if (key.empty()) return;
+    if (key == "\x1B") ClosingSequence(p);
     const int last = LastVisiblePosition(p.archive);
     if (key.size() == 1) {
         switch (key[0]) {
-        case 27: ClosingSequence(p);
         case 13:
         case ' ':
             OpenOrToggle(p, b.currentEntry);

@@ -9,6 +9,7 @@
 #include "platform/program_end.hpp"
 #include "platform/timing.hpp"
 #include "platform/vga.hpp"
+#include "run/startup.hpp"
 
 namespace mv {
 
@@ -59,7 +60,7 @@ std::string TimeSpentMessage(int minutes) {
 void ClosingSequence(Program& p) {
     Machine& m = p.m;
     FadeOut(p);
-    if (p.run.commandLine.find('q') == std::string::npos) ShowEndPicture(p);
+    if (!OptionSelected(p, 'q')) ShowEndPicture(p);
     SetTextMode(m);
     ConsoleSetColours(m, 7, 0);
     ConsoleClear(m);

@@ -38,6 +38,15 @@ TEST(Pointer, RangeCorrectsOutOfRangeLimitsAndWritesThemBack) {
     EXPECT_EQ(rig.p.input.pointerY, 2);
 }
 
+TEST(Pointer, ResetReportsWhetherADeviceIsThere) {
+    for (bool installed : {true, false}) {
+        mvtest::Rig rig;
+        rig.m.mouse.installed = installed;
+        mv::ResetPointer(rig.p);
+        EXPECT_EQ(rig.p.run.mousePresent, installed ? -1 : 0);
+    }
+}
+
 TEST(Pointer, VisibilityFollowsTheDriverCounter) {
     mvtest::Rig rig;
     mv::ResetPointer(rig.p);

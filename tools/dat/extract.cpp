@@ -266,7 +266,7 @@ struct Extractor {
                 Warn(cataloguePosition, "the catalogue is damaged; kept as raw bytes");
                 records.clear();
             }
-            starts.insert(cataloguePosition + 2 + static_cast<int64_t>(kRecordBytes * records.size()));
+            starts.insert(int64_t{cataloguePosition} + 2 + static_cast<int64_t>(kRecordBytes * records.size()));
             for (const CatalogueRecord& r : records) {
                 if (r.descriptionPosition != 0) starts.insert(r.descriptionPosition);
                 if (r.dataPosition != 0) starts.insert(r.dataPosition);
