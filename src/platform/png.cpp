@@ -21,7 +21,7 @@ bool WritePng(const std::string& path, int width, int height, int colourType, in
         png_destroy_write_struct(&png, nullptr);
         return false;
     }
-    bool ok = false;
+    volatile bool ok = false; // set after setjmp, so it must survive a longjmp
     if (setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, f.get());
         png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth,
@@ -34,10 +34,10 @@ bool WritePng(const std::string& path, int width, int height, int colourType, in
         ok = true;
     }
     png_destroy_write_struct(&png, &info);
-    ok = std::fclose(f.release()) == 0 && ok;
-    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temporary.c_str());
-    return ok;
+    bool written = std::fclose(f.release()) == 0 && ok;
+    if (written) written = std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!written) std::remove(temporary.c_str());
+    return written;
 }
 
 } // namespace
