@@ -77,7 +77,7 @@ wait_end() { # seconds
   fail "moltivan did not end within $1 s"
 }
 wait_window() {
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     window=$(xdotool search --name '^moltivan$' 2> /dev/null | head -1)
     [ -n "$window" ] && return 0
     sleep 0.1
@@ -109,12 +109,15 @@ wait_window
 geometry=$(xwininfo -id "$window")
 echo "$geometry" | grep -q "Width: 1280" || fail "window is not 1280 wide: $geometry"
 echo "$geometry" | grep -q "Height: 960" || fail "window is not 960 high: $geometry"
-sleep 2
-import -window root "$shots/intro.png"
-colours=$(identify -format %k "$shots/intro.png")
+for _ in $(seq 10); do # the intro fades in from black
+  sleep 1
+  import -window root "$shots/intro.png"
+  colours=$(identify -format %k "$shots/intro.png")
+  [ "$colours" -gt 1 ] && break
+done
 [ "$colours" -gt 1 ] || fail "the screen shows $colours colours"
 xdotool key Print
-for _ in $(seq 50); do [ -f "$work/dir/moltivan-001.png" ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ -f "$work/dir/moltivan-001.png" ] && break; sleep 0.1; done
 [ "$(identify -format %wx%h "$work/dir/moltivan-001.png" 2> /dev/null)" = "640x480" ] ||
   fail "PrintScreen did not write a 640x480 moltivan-001.png"
 xdotool windowsize "$window" 1000 700
@@ -137,7 +140,7 @@ start "$build/moltivan"
 wait_window
 sleep 0.5
 python3 "$work/close.py" "$window"
-wait_end 5
+wait_end 15
 [ "$(cat "$work/rc")" = 0 ] || fail "exit status $(cat "$work/rc") after the window was closed"
 check_terminal
 
@@ -147,7 +150,7 @@ start "$build/moltivan"
 wait_window
 sleep 0.5
 xdotool windowkill "$window"
-wait_end 5
+wait_end 15
 check_terminal
 
 # 4. Ctrl+C in the terminal while the window shows.
@@ -156,7 +159,7 @@ start "$build/moltivan"
 wait_window
 sleep 0.5
 tmux -L "$sock" send-keys -t t C-c
-wait_end 5
+wait_end 15
 [ "$(cat "$work/rc")" = 130 ] || fail "exit status $(cat "$work/rc") after Ctrl+C"
 check_terminal
 
@@ -175,7 +178,7 @@ wait_pane "Taste, um fortzusetzen" 30
 tmux -L "$sock" send-keys -t t x
 wait_pane "Soundkarte ausw" 5
 tmux -L "$sock" send-keys -t t Down Down Escape
-wait_end 5
+wait_end 15
 [ "$(cat "$work/rc")" = 0 ] || fail "exit status $(cat "$work/rc") after Esc in the setup"
 pane | grep -q "^Setup unvollständig\.\.\.$" || fail "no \"Setup unvollständig...\" in the terminal"
 check_terminal

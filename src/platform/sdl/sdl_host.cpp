@@ -80,6 +80,7 @@ struct SdlHostState {
     }
 
     void MovePointer(Machine& m, int x, int y) {
+        if (!SystemPointerMoved(window, x, y)) return;
         int sx = m.mouse.x, sy = m.mouse.y;
         WindowToScreen(window, x, y, sx, sy);
         MouseMoveTo(m.mouse, sx, sy);

@@ -70,6 +70,7 @@ bool OpenSdlWindow(SdlWindow& w, std::string& error) {
     w.shownGeneration = ~uint64_t{0};
     w.shownPointer = {};
     w.dirty = true;
+    SDL_GetGlobalMouseState(&w.systemX, &w.systemY);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     SDL_RaiseWindow(w.window);
@@ -127,17 +128,32 @@ void WindowToScreen(const SdlWindow& w, int x, int y, int& screenX, int& screenY
     screenY = std::clamp(static_cast<int>(py * kScreenHeight / r.h), 0, kScreenHeight - 1);
 }
 
-void WarpToScreen(const SdlWindow& w, int screenX, int screenY) {
-    if (SDL_GetMouseFocus() != w.window) return;
-    int windowWidth = 1, windowHeight = 1, outputWidth = 1, outputHeight = 1;
+void WarpToScreen(SdlWindow& w, int screenX, int screenY) {
+    int globalX = 0, globalY = 0, left = 0, top = 0, windowWidth = 1, windowHeight = 1;
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    SDL_GetWindowPosition(w.window, &left, &top);
     SDL_GetWindowSize(w.window, &windowWidth, &windowHeight);
+    const bool over =
+        globalX >= left && globalX < left + windowWidth && globalY >= top && globalY < top + windowHeight;
+    if (!over && SDL_GetMouseFocus() != w.window) return;
+    int outputWidth = 1, outputHeight = 1;
     SDL_GetRendererOutputSize(w.renderer, &outputWidth, &outputHeight);
-    const PictureRect r = FitPicture(outputWidth, outputHeight);
     if (outputWidth <= 0 || outputHeight <= 0) return;
+    const PictureRect r = FitPicture(outputWidth, outputHeight);
     const double px = r.x + (screenX + 0.5) * r.w / kScreenWidth;
     const double py = r.y + (screenY + 0.5) * r.h / kScreenHeight;
-    SDL_WarpMouseInWindow(w.window, static_cast<int>(px * windowWidth / outputWidth),
-                          static_cast<int>(py * windowHeight / outputHeight));
+    const int x = static_cast<int>(px * windowWidth / outputWidth);
+    const int y = static_cast<int>(py * windowHeight / outputHeight);
+    SDL_WarpMouseInWindow(w.window, x, y);
+    w.systemX = left + x, w.systemY = top + y;
+}
+
+bool SystemPointerMoved(SdlWindow& w, int x, int y) {
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(w.window, &left, &top);
+    if (left + x == w.systemX && top + y == w.systemY) return false;
+    w.systemX = left + x, w.systemY = top + y;
+    return true;
 }
 
 } // namespace mv

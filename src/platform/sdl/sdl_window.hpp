@@ -28,7 +28,8 @@ struct SdlWindow {
     std::vector<uint32_t> pixels;
     uint64_t shownGeneration = ~uint64_t{0};
     PointerLook shownPointer;
-    bool dirty = true; // the window needs drawing again (resized, uncovered)
+    bool dirty = true;              // the window needs drawing again (resized, uncovered)
+    int systemX = -1, systemY = -1; // where the system's pointer was last seen, in desktop coordinates
 };
 
 bool OpenSdlWindow(SdlWindow& w, std::string& error);
@@ -39,7 +40,10 @@ void ToggleFullScreen(SdlWindow& w);
 // A point of the window (in window coordinates) as a pixel of the 640 x 480 screen, held on it.
 void WindowToScreen(const SdlWindow& w, int x, int y, int& screenX, int& screenY);
 // Puts the system's pointer over a pixel of the 640 x 480 screen, when it is over the window.
-void WarpToScreen(const SdlWindow& w, int screenX, int screenY);
+void WarpToScreen(SdlWindow& w, int screenX, int screenY);
+// Whether a mouse event at a point of the window means the system's pointer really moved: the
+// report that comes when the window appears under a resting pointer does not.
+bool SystemPointerMoved(SdlWindow& w, int x, int y);
 // The picture as it is shown now, 0xFFRRGGBB.
 const std::vector<uint32_t>& ShownPicture(SdlWindow& w, const Machine& m);
 

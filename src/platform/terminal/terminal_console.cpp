@@ -33,6 +33,7 @@ struct SavedTerminal {
 };
 SavedTerminal gSaved;
 volatile std::sig_atomic_t gInterrupted = 0;
+volatile std::sig_atomic_t gResumed = 0; // the shell had the terminal in between
 
 void WriteAll(int fd, const char* data, size_t length) {
     while (length > 0) {
@@ -69,6 +70,7 @@ void OnSuspend(int) {
     ::raise(SIGSTOP);
     if (gSaved.rawActive) ::tcsetattr(kIn, TCSANOW, &gSaved.raw);
     WriteAll(kOut, "\x1b[?7l", 5);
+    gResumed = 1;
     errno = saved;
 }
 
@@ -230,6 +232,15 @@ void ShowConsole(TerminalConsole& t, const Machine& m) {
             t.transcriptShown = c.transcript.size();
         }
     } else {
+        if (gResumed) {
+            // What the shell printed meanwhile moved the lines: the console starts afresh below it.
+            gResumed = 0;
+            t.screen = TerminalScreen{};
+            t.screen.attribute = -1;
+            t.shownBackground = Rgb{1, 1, 1};
+            t.shownGeneration = ~uint64_t{0};
+            out += "\r";
+        }
         if (c.generation != t.shownGeneration) {
             t.screen.height = TerminalHeight();
             UpdateTerminalScreen(t.screen, c, out);

@@ -1,0 +1,236 @@
+#!/usr/bin/env bash
+# A whole session of the real program (SDL window on Xvfb, text console in a tmux terminal), played
+# with real keystrokes, against moltivan-headless given the same keys: setup with "s" (crash screen,
+# five choosers), the intro left with a key, browsing, a picture, its export, a text with F4, a page
+# and its export, Esc out of the viewer, Esc to quit. Each window screenshot must equal the headless
+# snapshot pixel for pixel, each terminal screen the headless console text, and the exported files
+# must be the same bytes. Differences are written to BUILD_DIR/tests/e2e-session/.
+set -u
+build=$1
+for tool in Xvfb xdotool tmux import identify; do
+  command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+done
+archive="$build/demo/MOLTIVAN.DAT"
+[ -f "$archive" ] || { echo "SKIP: no demo archive at $archive"; exit 0; }
+[ -x "$build/tests/png-compare" ] || { echo "FAIL: no $build/tests/png-compare"; exit 1; }
+
+out="$build/tests/e2e-session"
+rm -rf "$out"
+mkdir -p "$out"
+work=$(mktemp -d)
+sock="moltivan-e2e-$$"
+xvfb=""
+cleanup() {
+  tmux -L "$sock" kill-server 2> /dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
+  sleep 0.2
+  rm -rf "$work"
+}
+trap cleanup EXIT
+stage="start"
+fail() {
+  echo "FAIL: stage $stage: $*"
+  echo "  (files for a person to look at are in $out)"
+  exit 1
+}
+
+# The session: a stage name, where its keys go (the terminal or the window), and the keys (named as
+# in the headless scripts). After the keys the screen settles and is compared with the snapshot of
+# the same name.
+steps=(
+  "crash terminal"
+  "soundcard terminal x"
+  "soundcard_moved terminal Up Up"
+  "port terminal Enter"
+  "port_moved terminal Down Down"
+  "interrupt terminal Enter"
+  "interrupt_moved terminal Up"
+  "rate terminal Enter"
+  "rate_moved terminal Down"
+  "device terminal Enter"
+  "device_moved terminal Down Down Down"
+  "device_message terminal Enter"
+  "browser window Space"
+  "games window Down Down Down Enter"
+  "skill window Down Down Enter"
+  "picture_selected window Down Down"
+  "picture window Enter"
+  "picture_closed window Space"
+  "picture_exported window s"
+  "text window Up Enter"
+  "statistics1 window F4"
+  "statistics3 window F4 F4"
+  "page2 window PgDn"
+  "text_exported window s"
+  "text_closed window Esc"
+  "end_picture window Esc"
+)
+
+# The headless script of the same session. The setup's closing message stands only for its 2 s
+# pause, the intro runs until a key ends it, and the end picture only for its 3 s.
+{
+  for step in "${steps[@]}"; do
+    read -r name _ keys <<< "$step"
+    [ "$name" = browser ] && echo "wait 3"
+    for key in $keys; do echo "key $key"; done
+    case "$name" in
+      device_message) echo "wait 2" ;;
+      end_picture) echo "wait 2.5" ;;
+      *) echo "idle" ;;
+    esac
+    echo "snap $name"
+  done
+} > "$work/script"
+mkdir -p "$work/headless/dir" "$work/headless/out" "$work/sdl"
+cp "$archive" "$work/headless/dir/"
+cp "$archive" "$work/sdl/"
+"$build/moltivan-headless" --dir "$work/headless/dir" --out "$work/headless/out" --script "$work/script" -- s \
+  > "$work/headless/stdout.txt" || fail "moltivan-headless failed"
+grep -q "end program" "$work/headless/out/report.txt" ||
+  fail "the headless run did not end: $(tail -1 "$work/headless/out/report.txt")"
+expected="$work/headless/out"
+
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "SKIP: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 0; }
+export DISPLAY=":$(cat "$work/display")"
+# The system pointer stays off the window, so the program's pointer is where the program put it.
+xdotool mousemove 799 599
+
+# An 80 x 25 terminal with no status line, which keeps the pane once the program has ended.
+printf 'set -g status off\n' > "$work/tmux.conf"
+tmux -L "$sock" -f "$work/tmux.conf" new-session -d -x 80 -y 25 -s t \
+  "cd $work/sdl && env -i PATH=$PATH HOME=$work TERM=xterm-256color DISPLAY=$DISPLAY $build/moltivan s; echo \$? > $work/rc; exec sleep 3600"
+pane() { tmux -L "$sock" capture-pane -t t -p "$@"; }
+
+# The highlighted chooser row (1-based) in the terminal and in the headless console picture.
+pane_highlight() { pane -e | grep -n -E $'\e\\[([0-9]+;)*44m' | head -1 | cut -d: -f1; }
+png_highlight() {
+  local row
+  for row in $(seq 5 16); do
+    [ "$(convert "$1" -format '%[fx:p{12,'$(((row - 1) * 16 + 8))'}.b>0.3]' info:)" = 1 ] && { echo "$row"; return; }
+  done
+}
+
+compare_terminal() { # name
+  local want="$expected/$1.txt" got="$work/pane.txt"
+  [ -f "$want" ] || fail "no headless console snapshot $1.txt"
+  sed 's/ *$//' "$want" > "$work/want.txt"
+  # On a chooser the text alone does not show the choice: the highlighted row must agree too.
+  local highlight=""
+  grep -q "auswählen\.\.\.$" "$work/want.txt" && highlight=$(png_highlight "$expected/$1.png")
+  for _ in $(seq 300); do
+    pane | sed 's/ *$//' > "$got"
+    if cmp -s "$work/want.txt" "$got"; then
+      [ -z "$highlight" ] && return 0
+      [ "$(pane_highlight)" = "$highlight" ] && return 0
+    fi
+    sleep 0.1
+  done
+  cp "$got" "$out/$1-terminal.txt"
+  cp "$work/want.txt" "$out/$1-headless.txt"
+  diff -u "$out/$1-headless.txt" "$out/$1-terminal.txt" | sed 's/^/  | /'
+  [ -z "$highlight" ] || [ "$(pane_highlight)" = "$highlight" ] ||
+    echo "  highlighted row: terminal $(pane_highlight), headless $highlight"
+  fail "the terminal differs from the headless console after 30 s"
+}
+
+shoot() { # file
+  import -window "$window" "$1" 2> /dev/null || return 1
+  local size
+  size=$(identify -format %wx%h "$1")
+  # A window at a whole factor above 1 is sampled back to the program's pixels.
+  [ "$size" = 640x480 ] || convert "$1" -sample 640x480! "$1"
+}
+
+compare_window() { # name
+  local want="$expected/$1.png" previous="$work/previous.png" shot="$work/shot.png" settled=""
+  [ -f "$want" ] || fail "no headless snapshot $1.png"
+  rm -f "$previous"
+  for _ in $(seq 150); do
+    kill -0 "$xvfb" 2> /dev/null || fail "Xvfb ended"
+    if shoot "$shot"; then
+      # The screen has settled when two screenshots in a row are equal.
+      if [ -f "$previous" ] && "$build/tests/png-compare" "$previous" "$shot" 2> /dev/null; then
+        settled=yes
+        "$build/tests/png-compare" "$want" "$shot" 2> /dev/null && return 0
+        cp "$shot" "$out/$1-window.png"
+      fi
+      mv "$shot" "$previous"
+    fi
+    sleep 0.1
+  done
+  cp "$want" "$out/$1-headless.png"
+  [ -n "$settled" ] || fail "the window never settled"
+  compare -metric AE "$out/$1-headless.png" "$out/$1-window.png" "$out/$1-diff.png" > /dev/null 2>&1
+  fail "the window differs from the headless snapshot: $("$build/tests/png-compare" "$want" "$out/$1-window.png" 2>&1)" \
+    "(see $1-window.png, $1-headless.png, $1-diff.png)"
+}
+
+window=""
+find_window() {
+  for _ in $(seq 300); do
+    window=$(xdotool search --name '^moltivan$' 2> /dev/null | head -1)
+    [ -n "$window" ] && break
+    [ -f "$work/rc" ] && fail "moltivan ended with status $(cat "$work/rc") before its window opened"
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window within 30 s"
+  xdotool windowfocus --sync "$window" 2> /dev/null
+  local size
+  size=$(xwininfo -id "$window" 2> /dev/null | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+  echo "window $window, $size"
+}
+
+terminal_key() {
+  case "$1" in Esc) echo Escape ;; *) echo "$1" ;; esac
+}
+window_key() {
+  case "$1" in
+    Enter) echo Return ;; Esc) echo Escape ;; Space) echo space ;; PgDn) echo Next ;; PgUp) echo Prior ;;
+    *) echo "$1" ;;
+  esac
+}
+
+for step in "${steps[@]}"; do
+  read -r name where keys <<< "$step"
+  stage=$name
+  [ -f "$work/rc" ] && fail "moltivan ended early with status $(cat "$work/rc")"
+  if [ "$where" = terminal ]; then
+    for key in $keys; do tmux -L "$sock" send-keys -t t "$(terminal_key "$key")"; done
+    compare_terminal "$name"
+  else
+    [ -n "$window" ] || { find_window; sleep 1; }
+    for key in $keys; do xdotool key --delay 50 "$(window_key "$key")"; done
+    compare_window "$name"
+  fi
+  echo "ok: $name"
+done
+
+stage="time-spent message"
+for _ in $(seq 300); do [ -f "$work/rc" ] && break; sleep 0.1; done
+[ -f "$work/rc" ] || fail "moltivan did not end within 30 s of the last Esc"
+[ "$(cat "$work/rc")" = 0 ] || fail "exit status $(cat "$work/rc")"
+# After a switch back to text the terminal console starts a fresh console on the line below what
+# the terminal shows, so the headless console's rows stand at the bottom of what the pane shows.
+trim_end() { sed 's/ *$//' "$1" | awk 'NF { last = NR } { line[NR] = $0 } END { for (i = 1; i <= last; i++) print line[i] }'; }
+trim_end "$expected/final.txt" > "$work/want.txt"
+pane > "$work/pane.txt"
+trim_end "$work/pane.txt" | tail -n "$(wc -l < "$work/want.txt")" > "$work/got.txt"
+if ! cmp -s "$work/want.txt" "$work/got.txt"; then
+  cp "$work/pane.txt" "$out/final-terminal.txt"
+  cp "$expected/final.txt" "$out/final-headless.txt"
+  diff -u "$work/want.txt" "$work/got.txt" | sed 's/^/  | /'
+  fail "the terminal does not end with the headless console's last screen"
+fi
+echo "ok: $stage"
+
+stage="exported files"
+for file in KUGELN.PCX RASEN.TXT; do
+  [ -f "$work/sdl/$file" ] || fail "the window run wrote no $file"
+  cmp "$work/headless/dir/$file" "$work/sdl/$file" ||
+    { cp "$work/sdl/$file" "$out/$file-window"; cp "$work/headless/dir/$file" "$out/$file-headless"; fail "$file differs"; }
+done
+echo "ok: $stage"
+echo "the whole session matches"
