@@ -222,6 +222,12 @@ int SdlHost::Finish(Machine& m, ProgramEnd::Why why) {
     return why == ProgramEnd::Why::Interrupted ? 130 : 0;
 }
 
+int SdlHost::Fail(Machine& m, const char* what) {
+    Finish(m, ProgramEnd::Why::Program);
+    std::fprintf(stderr, "moltivan: %s\n", what);
+    return 1;
+}
+
 double SdlHost::WallSeconds(Machine&) {
     s_->CheckInterrupt();
     const auto now = std::chrono::system_clock::now();
