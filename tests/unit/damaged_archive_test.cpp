@@ -1,6 +1,7 @@
 // Damaged archives: whatever a block holds, the program runs through it without crashing, writes
 // nothing outside its screen, memory or folder, and ends early only where a damaged picture header
 // or a missing resource ends it. The sanitizer run checks the memory side of every case.
+#include "dat/commands.hpp"
 #include "platform/files.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "run/startup.hpp"
@@ -475,14 +476,19 @@ bool ViewerRuns() {
     return shown == 0;
 }
 
-TEST_P(DamagedArchive, RunsThroughOrEndsWhereTheDamageEndsIt) {
-    static const bool browser = BrowserRuns();
-    static const bool viewer = ViewerRuns();
-    const Damage& d = GetParam();
+std::string DamagedBytes(const Damage& d) {
     ArchiveBuilder b = BaseArchive();
     if (d.build) d.build(b);
     std::string archive = b.Build();
     d.damage(archive);
+    return archive;
+}
+
+TEST_P(DamagedArchive, RunsThroughOrEndsWhereTheDamageEndsIt) {
+    static const bool browser = BrowserRuns();
+    static const bool viewer = ViewerRuns();
+    const Damage& d = GetParam();
+    const std::string archive = DamagedBytes(d);
     // Seeds for the fuzzers.
     if (const char* seeds = std::getenv("MOLTIVAN_DAMAGED_ARCHIVES"))
         std::ofstream(std::string(seeds) + "/" + d.name, std::ios::binary) << archive;
@@ -540,6 +546,23 @@ TEST_P(DamagedArchive, RunsThroughOrEndsWhereTheDamageEndsIt) {
         EXPECT_TRUE(mv::IsPlainFileName(name)) << name;
         EXPECT_NE(name.front(), '.') << name;
     }
+}
+
+// The archive tool reads the same damage without harm, and check reports every damage that ends
+// the program.
+TEST_P(DamagedArchive, CheckReportsWhatEndsTheProgramAndExtractCopes) {
+    const Damage& d = GetParam();
+    const std::string archive = DamagedBytes(d);
+    if (d.ends != Ends::Normally) { EXPECT_FALSE(mv::dat::CheckArchive(archive).empty()); }
+
+    mvtest::Rig rig;
+    rig.WriteArchive(archive);
+    const std::string folder = rig.dir + "/extracted";
+    const int status = mv::dat::RunExtract(rig.dir + "/MOLTIVAN.DAT", folder);
+    EXPECT_TRUE(status == 0 || status == 1) << status;
+    namespace fs = std::filesystem;
+    EXPECT_FALSE(fs::exists(fs::path(rig.dir).parent_path() / "EVIL.TXT"));
+    if (status == 0) { EXPECT_TRUE(fs::exists(folder + "/manifest.json")); }
 }
 
 std::string CaseName(const testing::TestParamInfo<Damage>& param) {
