@@ -6,7 +6,6 @@
 #include "program.hpp"
 #include "run/startup.hpp"
 
-#include <cstdio>
 #include <exception>
 
 int main(int argc, char** argv) {
@@ -19,9 +18,7 @@ int main(int argc, char** argv) {
     try {
         mv::RunProgram(p);
     } catch (const mv::ProgramEnd& end) { why = end.why; } catch (const std::exception& e) {
-        host.Finish(m, why);
-        std::fprintf(stderr, "moltivan: %s\n", e.what());
-        return 1;
+        return host.Fail(m, e.what());
     }
     return host.Finish(m, why);
 }

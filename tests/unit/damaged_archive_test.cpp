@@ -1,6 +1,7 @@
 // Damaged archives: whatever a block holds, the program runs through it without crashing, writes
 // nothing outside its screen, memory or folder, and ends early only where a damaged picture header
 // or a missing resource ends it. The sanitizer run checks the memory side of every case.
+#include "dat/commands.hpp"
 #include "platform/files.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "run/startup.hpp"
@@ -127,13 +128,21 @@ constexpr const char* kViewerKeys = "key PgDn\nkey End\nkey F4\nkey F4\nkey F4\n
 std::string Session(bool closing) {
     std::string s = "key F3\nkey F3\nkey F1\n";
     s += kViewerKeys;
-    s += "click 40 460\nclick 40 460 right\nclick 10 460 right\n";
+    // Scroll arrows with either button, the title band and the export button.
+    s += "click 40 460\nclick 40 460 right\nclick 10 460\nclick 10 460 right\nclick 100 10\nclick 590 460\n";
     for (int position = 1; position <= 9; ++position) {
         s += "key Home\n";
         for (int i = 0; i < position; ++i) s += "key Down\n";
         s += "key s\nkey Enter\n";
         s += kViewerKeys;
         s += "click 100 460 right\n";
+    }
+    // Clicks on the node symbols and texts of the first rows: a second click on the same text opens it.
+    s += "key Home\n";
+    for (int row = 1; row <= 5; ++row) {
+        const std::string y = std::to_string(40 + 16 * row + 8);
+        s += "click 12 " + y + "\nclick 28 " + y + "\nclick 200 " + y + "\nclick 200 " + y +
+             "\nkey Backspace\n";
     }
     s += "key End\nkey PgUp\nkey PgDn\n";
     if (closing) s += "key Esc\n";
@@ -336,6 +345,18 @@ const Damage kDamages[] = {
     WithTail(Lacks("NoIntroLogo", "RUNLOGO.PCX", Rename("RUNLOGO.PCX")), "", false),
     WithTail(Lacks("NoClosingLogo", "LOGOS.PCX", Rename("LOGOS.PCX"), Reached::Browser), "", true),
     Lacks("NoCatalogue", "MOLTIVAN.INI", Rename("MOLTIVAN.INI")),
+    Built("LongCatalogueOfDamagedEntries",
+          [](ArchiveBuilder& b) {
+              const std::string text = TextOf(30, 50), picture = RunPicture(40, 100, 40);
+              for (int i = 0; i < 300; ++i) {
+                  const int level = 1 + (i % 7 == 3 ? 1 : 0);
+                  const std::string name = "E" + std::to_string(i) + (i % 3 == 0 ? ".PCX" : ".TXT");
+                  std::string data = i % 4 == 0 ? "" : i % 3 == 0 ? picture : text;
+                  // Every fifth block is cut short.
+                  if (i % 5 == 0) data = data.substr(0, static_cast<size_t>(i) % 60);
+                  b.entries.push_back({level, "Eintrag " + std::to_string(i), name, {"Zeile"}, data, ""});
+              }
+          }),
     {"ResourceCount255OverData", [](std::string& a) { a[15] = '\xFF'; }},
     Lacks("ResourceCountZero", "SCHRIFT.FNT", [](std::string& a) { a[15] = 0; }),
     {"DescriptionCount255", SetDescriptionCount(2, 255)},
@@ -455,14 +476,19 @@ bool ViewerRuns() {
     return shown == 0;
 }
 
-TEST_P(DamagedArchive, RunsThroughOrEndsWhereTheDamageEndsIt) {
-    static const bool browser = BrowserRuns();
-    static const bool viewer = ViewerRuns();
-    const Damage& d = GetParam();
+std::string DamagedBytes(const Damage& d) {
     ArchiveBuilder b = BaseArchive();
     if (d.build) d.build(b);
     std::string archive = b.Build();
     d.damage(archive);
+    return archive;
+}
+
+TEST_P(DamagedArchive, RunsThroughOrEndsWhereTheDamageEndsIt) {
+    static const bool browser = BrowserRuns();
+    static const bool viewer = ViewerRuns();
+    const Damage& d = GetParam();
+    const std::string archive = DamagedBytes(d);
     // Seeds for the fuzzers.
     if (const char* seeds = std::getenv("MOLTIVAN_DAMAGED_ARCHIVES"))
         std::ofstream(std::string(seeds) + "/" + d.name, std::ios::binary) << archive;
@@ -520,6 +546,23 @@ TEST_P(DamagedArchive, RunsThroughOrEndsWhereTheDamageEndsIt) {
         EXPECT_TRUE(mv::IsPlainFileName(name)) << name;
         EXPECT_NE(name.front(), '.') << name;
     }
+}
+
+// The archive tool reads the same damage without harm, and check reports every damage that ends
+// the program.
+TEST_P(DamagedArchive, CheckReportsWhatEndsTheProgramAndExtractCopes) {
+    const Damage& d = GetParam();
+    const std::string archive = DamagedBytes(d);
+    if (d.ends != Ends::Normally) { EXPECT_FALSE(mv::dat::CheckArchive(archive).empty()); }
+
+    mvtest::Rig rig;
+    rig.WriteArchive(archive);
+    const std::string folder = rig.dir + "/extracted";
+    const int status = mv::dat::RunExtract(rig.dir + "/MOLTIVAN.DAT", folder);
+    EXPECT_TRUE(status == 0 || status == 1) << status;
+    namespace fs = std::filesystem;
+    EXPECT_FALSE(fs::exists(fs::path(rig.dir).parent_path() / "EVIL.TXT"));
+    if (status == 0) { EXPECT_TRUE(fs::exists(folder + "/manifest.json")); }
 }
 
 std::string CaseName(const testing::TestParamInfo<Damage>& param) {

@@ -68,6 +68,13 @@ struct ViewerTest : ::testing::Test {
     int column = 20;
 };
 
+TEST_F(ViewerTest, ALongTextEndsAtItsEightHundredFiftiethLine) {
+    column = 36; // an 8-character width starts at byte column (80 - 8) / 2
+    ASSERT_TRUE(Open(kLong, {Input::Key(ExtendedKey(scan::End)), Input::Key("\x1B")}));
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[1].top, "L826     "); // 850 - 24: the lines after the 850th were never read
+}
+
 TEST_F(ViewerTest, HundredLinesPageAndScroll) {
     const std::vector<Input> inputs = {
         Input::Key(ExtendedKey(scan::PageDown)),

@@ -26,6 +26,8 @@ struct SdlHost final : Host {
     void Start(Machine& m);
     // Shows the last console output, closes the window, gives the terminal back; the exit status.
     int Finish(Machine& m, ProgramEnd::Why why);
+    // Finishes after a fault of the port itself and names it on standard error; the exit status.
+    int Fail(Machine& m, const char* what);
 
     double WallSeconds(Machine& m) override;
     void PollInput(Machine& m) override;
