@@ -7,6 +7,7 @@
 #include "platform/vga.hpp"
 #include "support/archive_builder.hpp"
 #include "support/rig.hpp"
+#include "unit/export_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,24 +26,9 @@ using mvtest::Rig;
 using mvtest::TestEntry;
 using namespace std::string_literals;
 
-TestEntry Item(int level, const std::string& title, const std::string& fileName, const std::string& data) {
-    TestEntry e;
-    e.level = level;
-    e.text = title;
-    e.fileName = fileName;
-    e.data = data;
-    return e;
-}
-
-// Screen bytes compared with the first difference named, instead of printing kilobytes.
-::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
-    if (actual == expected) return ::testing::AssertionSuccess();
-    size_t i = 0;
-    while (i < actual.size() && i < expected.size() && actual[i] == expected[i]) ++i;
-    return ::testing::AssertionFailure() << "first difference at byte " << i << " of " << expected.size();
-}
-
-const std::string kFailed = "Export auf schreibgesch\x81tze Datentr\x84ger nicht m\x94glich!";
+using mvtest::Item;
+using mvtest::kFailed;
+using mvtest::SameBytes;
 
 std::string RawPicture(uint8_t width, int16_t height, uint8_t marker, const std::string& coded) {
     return mvtest::PictureBlockBytes(width, height, mvtest::TestPalette(), marker, {}) + coded;

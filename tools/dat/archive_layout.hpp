@@ -1,6 +1,8 @@
 #pragma once
 // Fixed facts of the archive layout shared by build, list, extract and check.
 
+#include "platform/files.hpp"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -22,7 +24,7 @@ constexpr std::array<std::string_view, 9> kRequiredResources = {"SCHRIFT.FNT", "
                                                                 "TITEL1.PCX",  "BUTTONS.PCX", "SCHLOSS.PCX",
                                                                 "RUNLOGO.PCX", "LOGOS.PCX",   "MOLTIVAN.INI"};
 
-// A file name the export may create in the current folder.
-bool IsPlainFileName(std::string_view name);
+// A file name the export may create in the current folder: the program's own rule.
+using mv::IsPlainFileName;
 
 } // namespace mv::dat

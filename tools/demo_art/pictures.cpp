@@ -229,8 +229,8 @@ Canvas Kugeln() {
                              nz = (oz + dz * best - s.z) / s.r;
                 const double diffuse = std::max(0.0, (nx * lx + ny * ly + nz * lz) / ll);
                 const double rz = 2 * diffuse * nz - lz / ll;
-                const double spec = std::pow(std::max(0.0, -rz), 20);
-                if (spec > 0.6)
+                const double specular = std::pow(std::max(0.0, -rz), 20);
+                if (specular > 0.6)
                     Plot(c, px, py, 15);
                 else
                     Plot(c, px, py,

@@ -26,8 +26,10 @@ namespace mv {
 
 namespace {
 
-constexpr int kIdleWait_ms = 5; // how long an idle input poll waits for the next event
-constexpr int kIdlePolls = 4;   // empty polls in a row that make a pure input-wait loop
+// How long an idle input poll waits for the next event; an event ends the wait at once, so this
+// only bounds how often an idle program wakes up.
+constexpr int kIdleWait_ms = 20;
+constexpr int kIdlePolls = 4; // empty polls in a row that make a pure input-wait loop
 constexpr double kGraphicsRetrace_hz = 60, kTextRetrace_hz = 70;
 
 bool HasCoprocessor() {
@@ -63,6 +65,7 @@ struct SdlHostState {
     bool failed = false;
     double gridOrigin_s = 0;
     double retrace_hz = kTextRetrace_hz;
+    int64_t lastRetrace = 0;          // grid slot of the retrace returned last
     uint16_t pendingRelease = 0;      // buttons let go before the program saw them pressed
     int16_t knownX = -1, knownY = -1; // the driver's position as the host last left it
     double terminalDropped_s = 0;
@@ -206,6 +209,7 @@ void SdlHost::Start(Machine& m) {
     m.host = this;
     OpenTerminalConsole(s_->terminal);
     s_->gridOrigin_s = MonotonicSeconds();
+    s_->lastRetrace = 0;
     s_->retrace_hz = m.vga.mode == DisplayMode::Graphics ? kGraphicsRetrace_hz : kTextRetrace_hz;
 }
 
@@ -270,9 +274,14 @@ void SdlHost::WaitRetrace(Machine& m) {
     s.CheckInterrupt();
     s.Present(m);
     if (s.windowOpen) s.Pump(m);
-    const double now = MonotonicSeconds();
-    const double frame = std::floor((now - s.gridOrigin_s) * s.retrace_hz) + 1;
-    s.WaitUntil(m, s.gridOrigin_s + frame / s.retrace_hz);
+    // A step that ran late by less than a frame takes the retrace it missed at once, so an animation
+    // keeps 60 steps a second on average; after a longer gap (a pause, an input wait) the next
+    // retrace is the next one from now.
+    const double position = (MonotonicSeconds() - s.gridOrigin_s) * s.retrace_hz;
+    int64_t slot = s.lastRetrace + 1;
+    if (position >= static_cast<double>(slot + 1)) slot = static_cast<int64_t>(std::floor(position)) + 1;
+    s.lastRetrace = slot;
+    s.WaitUntil(m, s.gridOrigin_s + static_cast<double>(slot) / s.retrace_hz);
 }
 
 void SdlHost::Pause(Machine& m, double seconds) {
@@ -291,6 +300,7 @@ void SdlHost::Tone(Machine& m, int hz, int, double soundSeconds, double holdSeco
 void SdlHost::ModeChanged(Machine& m) {
     SdlHostState& s = *s_;
     s.gridOrigin_s = MonotonicSeconds();
+    s.lastRetrace = 0;
     if (m.vga.mode == DisplayMode::Graphics) {
         s.retrace_hz = kGraphicsRetrace_hz;
         ShowConsole(s.terminal, m);
