@@ -22,8 +22,6 @@ using Why = mv::ProgramEnd::Why;
 
 constexpr const char* kDestroyed = "Datendatei zerst\x94rt!";
 
-// ---- reading and patching the built bytes ----
-
 int32_t I32(const std::string& s, size_t at) {
     uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[at + static_cast<size_t>(i)]);
@@ -82,8 +80,6 @@ void CutBlock(std::string& a, size_t field, size_t keep) {
     a += start;
 }
 
-// ---- the archive every case starts from ----
-
 mv::PaletteTable Palette() {
     return mvtest::TestPalette();
 }
@@ -116,8 +112,6 @@ ArchiveBuilder BaseArchive() {
     return b;
 }
 
-// ---- the session every case plays ----
-
 // Keys that mean something in the text viewer and the picture view; in the browser they only move
 // the selection or export. Backspace closes both viewers and does nothing in the browser.
 constexpr const char* kViewerKeys = "key PgDn\nkey End\nkey F4\nkey F4\nkey F4\nkey F4\nkey Up\nkey PgUp\n"
@@ -147,8 +141,6 @@ std::string Session(bool closing) {
     if (closing) s += "key Esc\n";
     return s;
 }
-
-// ---- the table ----
 
 enum class Ends { Normally, Destroyed, Missing };
 
