@@ -7,7 +7,7 @@
 # must be the same bytes. Differences are written to BUILD_DIR/tests/e2e-session/.
 set -u
 build=$1
-for tool in Xvfb xdotool tmux import identify; do
+for tool in Xvfb xdotool xwininfo tmux import identify convert; do
   command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
 done
 archive="$build/demo/MOLTIVAN.DAT"
@@ -177,7 +177,15 @@ find_window() {
     sleep 0.1
   done
   [ -n "$window" ] || fail "no window within 30 s"
-  xdotool windowfocus --sync "$window" 2> /dev/null
+  # Keys go to the focused window; focus only takes on a mapped window.
+  for _ in $(seq 100); do
+    if xwininfo -id "$window" 2> /dev/null | grep -q IsViewable; then
+      xdotool windowfocus "$window" 2> /dev/null
+      [ "$(xdotool getwindowfocus 2> /dev/null)" = "$window" ] && break
+    fi
+    sleep 0.1
+  done
+  [ "$(xdotool getwindowfocus 2> /dev/null)" = "$window" ] || fail "the window does not take the keyboard focus"
   local size
   size=$(xwininfo -id "$window" 2> /dev/null | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
   echo "window $window, $size"

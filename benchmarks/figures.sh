@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# Prints the performance figures of moltivan: the screen conversion against memcpy, decoding and PCX
+# export of a full-screen picture (beside ImageMagick), the headless runner's speed, CPU use of the
+# real window under Xvfb (idle, cross-fades, wave animation), retrace pacing and peak memory.
+# Usage: benchmarks/figures.sh BUILD_DIR [SECONDS]
+#   BUILD_DIR: a Release build with Google Benchmark (cmake -DCMAKE_BUILD_TYPE=Release)
+#   SECONDS: length of each CPU and pacing measurement, 10 unless given
+# FIGURES_SCREENS: the Xvfb screens of the window figures, default "1600x1200x24 800x600x24" (the window
+# opens at factor 2 and 1 there).
+set -u
+build=$(cd "${1:?usage: figures.sh BUILD_DIR [SECONDS]}" && pwd)
+seconds=${2:-10}
+screens=${FIGURES_SCREENS:-1600x1200x24 800x600x24}
+bench="$build/benchmarks/moltivan-bench"
+archive="$build/demo/MOLTIVAN.DAT"
+for file in "$bench" "$build/benchmarks/retrace-pacing" "$build/moltivan" "$build/moltivan-headless" "$archive"; do
+  [ -e "$file" ] || { echo "missing $file (build the Release folder with Google Benchmark installed)"; exit 1; }
+done
+grep -q 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" ||
+  echo "note: $build is not a Release build; its figures do not count"
+
+work=$(mktemp -d)
+xvfb="" feeder="" pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2> /dev/null
+  [ -n "$feeder" ] && kill "$feeder" 2> /dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# --- Google Benchmark: medians of 5 repetitions, in nanoseconds ---------------------------------
+"$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_min_time=0.3 \
+  --benchmark_format=csv 2> /dev/null > "$work/bench.csv" || { echo "moltivan-bench failed"; exit 1; }
+median_ns() { awk -F, -v n="\"$1_median\"" '$1 == n { print ($5 == "us" ? $3 * 1000 : $5 == "ms" ? $3 * 1e6 : $3) }' "$work/bench.csv"; }
+cpu_median_ns() { awk -F, -v n="\"$1_median\"" '$1 == n { print ($5 == "us" ? $4 * 1000 : $5 == "ms" ? $4 * 1e6 : $4) }' "$work/bench.csv"; }
+planar=$(median_ns PlanarToRgba)
+copy=$(median_ns MemcpySameOutputSize)
+awk -v p="$planar" -v c="$copy" 'BEGIN {
+  printf "planar-to-RGBA, one 640x480 frame:        %.1f us; memcpy of the same 1228800 bytes %.1f us; ratio %.1f\n", p / 1000, c / 1000, p / c }'
+awk -v s="$(median_ns DecodeFullScreenPicture)" -v d="$(median_ns DecodeDemoPicture)" 'BEGIN {
+  printf "decoding a 640x480 picture:               %.0f us (demo PLASMA.PCX), %.0f us (synthetic diagonal bands)\n", d / 1000, s / 1000 }'
+
+# --- PCX export beside ImageMagick, on the demo's plasma picture -----------------------------
+png="$build/demo-src/plasma.png"
+mkdir -p "$work/export"
+cp "$archive" "$work/export/"
+# PLASMA.PCX as the program exports it, for its size: Grafik und Kunst > Demoszene > Plasma.
+printf 'idle\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\nidle\nkey Down\nkey Down\nkey Enter\nidle\nkey Down\nkey s\nidle\nkey Esc\n' |
+  "$build/moltivan-headless" --dir "$work/export" --out "$work/export" --script - -- q > /dev/null
+ours=$(stat -c %s "$work/export/PLASMA.PCX" 2> /dev/null || echo "?")
+export_ns=$(median_ns ExportDemoPictureAsPcx)
+export_cpu_ns=$(cpu_median_ns ExportDemoPictureAsPcx)
+im=$(command -v convert-im6.q16 || command -v magick || command -v convert)
+if [ -n "$im" ] && [ -f "$png" ]; then
+  runs=20
+  start=$(date +%s%N)
+  for _ in $(seq $runs); do "$im" "$png" "pcx:$work/im.pcx"; done
+  per_command=$((($(date +%s%N) - start) / runs))
+  start=$(date +%s%N)
+  "$im" "$png" null:
+  read_only=$(($(date +%s%N) - start))
+  start=$(date +%s%N)
+  "$im" "$png" -duplicate $((runs - 1)) +adjoin "pcx:$work/im-%d.pcx"
+  batch=$(($(date +%s%N) - start))
+  awk -v o="$export_ns" -v oc="$export_cpu_ns" -v os="$ours" -v c="$per_command" -v b="$batch" -v r="$read_only" \
+    -v n=$runs -v is="$(stat -c %s "$work/im.pcx")" 'BEGIN {
+    printf "PCX export of PLASMA.PCX (640x480):       moltivan %.2f ms (CPU %.2f ms), %s bytes\n", o / 1e6, oc / 1e6, os
+    printf "ImageMagick, plasma.png to PCX:           %.1f ms per command, %.2f ms per picture in one process, %d bytes\n", c / 1e6, (b - r) / n / 1e6, is }'
+else
+  echo "PCX export of PLASMA.PCX (640x480):       $(awk -v o="$export_ns" 'BEGIN { printf "%.2f ms", o / 1e6 }') (ImageMagick or $png missing: no comparison)"
+fi
+
+# --- moltivan-headless: simulated time against real time, and its peak memory ----------------
+# Browsing, a picture, a text with its statistics and export, 20 s of the wave animation, quit.
+cat > "$work/session.script" << 'EOF'
+idle
+key Down
+key Down
+key Down
+key Enter
+idle
+key Down
+key Down
+key Enter
+idle
+key Down
+key Down
+key Enter
+idle
+key Space
+idle
+key Up
+key Enter
+idle
+key F4
+key F4
+key PgDn
+key s
+idle
+key Esc
+idle
+key Home
+key Down
+key Down
+key Down
+key Down
+key Down
+key Down
+key Down
+key Down
+key Down
+key Down
+key Down
+key Down
+key Enter
+idle
+key Down
+key Enter
+wait 20
+key Space
+idle
+key Esc
+idle
+key Esc
+EOF
+best=""
+for _ in 1 2 3 4 5; do
+  rm -rf "$work/headless"
+  mkdir -p "$work/headless"
+  cp "$archive" "$work/headless/"
+  start=$(date +%s%N)
+  /usr/bin/time -f %M -o "$work/headless.rss" "$build/moltivan-headless" --dir "$work/headless" \
+    --out "$work/headless" --script "$work/session.script" -- q > /dev/null
+  real=$(($(date +%s%N) - start))
+  { [ -z "$best" ] || [ "$real" -lt "$best" ]; } && best=$real
+done
+virtual=$(awk 'END { print $1 }' "$work/headless/report.txt")
+ending=$(awk 'END { print $3 }' "$work/headless/report.txt")
+awk -v v="$virtual" -v r="$best" -v e="$ending" 'BEGIN {
+  printf "moltivan-headless, scripted session:      %.1f virtual s in %.3f real s: %.0f times real time (best of 5; ended: %s)\n", v, r / 1e9, v / (r / 1e9), e }'
+headless_rss=$(tail -1 "$work/headless.rss")
+
+# --- the real window under Xvfb ----------------------------------------------------------------
+awk -v p="$planar" 'BEGIN {
+  printf "planar-to-RGBA at 60 frames a second:     %.1f %% of one core (the program'"'"'s own share of a redrawn frame)\n", 100 * p * 60 / 1e9 }'
+for tool in Xvfb xdotool xwininfo; do
+  command -v "$tool" > /dev/null || { echo "$tool is not installed: no window figures"; exit 0; }
+done
+
+start_xvfb() { # screen
+  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { echo "Xvfb did not start: no window figures"; exit 0; }
+  export DISPLAY=":$(cat "$work/display")"
+}
+
+hz=$(getconf CLK_TCK)
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+measure() { # label, then a command that runs for the measured time
+  local label=$1 a x start elapsed
+  shift
+  a=$(ticks "$pid") x=$(ticks "$xvfb") start=$(date +%s%N)
+  "$@"
+  elapsed=$(($(date +%s%N) - start))
+  awk -v l="$label" -v t=$(($(ticks "$pid") - a)) -v xt=$(($(ticks "$xvfb") - x)) -v e="$elapsed" -v hz="$hz" -v s="$size" 'BEGIN {
+    printf "CPU of moltivan, %s window, %-24s %5.1f %% of one core (Xvfb %4.1f %%)\n", s, l ":", 100 * t / hz / (e / 1e9), 100 * xt / hz / (e / 1e9) }'
+}
+fades() {
+  local key=Down
+  for _ in $(seq $((seconds * 10 / 3))); do
+    xdotool key "$key"
+    [ "$key" = Down ] && key=Up || key=Down
+    sleep 0.3
+  done
+}
+
+# Idle browser, cross-fades of the description pane, the wave animation; then the peak memory.
+window_figures() {
+  rm -rf "$work/window"
+  mkdir -p "$work/window"
+  cp "$archive" "$work/window/"
+  (cd "$work/window" && exec "$build/moltivan" q < "$work/keys" > "$work/window.txt" 2> "$work/window-err.txt") &
+  pid=$!
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --name '^moltivan$' 2> /dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "no moltivan window: $(cat "$work/window-err.txt")"; exit 1; }
+  xdotool windowfocus --sync "$window" 2> /dev/null
+  size=$(xwininfo -id "$window" 2> /dev/null | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+  sleep 2 # the fade-in and the first description
+  measure "browser idle" sleep "$seconds"
+  measure "cross-fades (key/0.3 s)" fades
+  # Multimedia > Farbwellen nach Dr. Veldtrop: the wave animation runs until a key.
+  xdotool key --delay 100 Home Down Down Down Down Down Down Down Return
+  sleep 1
+  xdotool key --delay 100 Down Return
+  sleep 1
+  measure "wave animation" sleep "$seconds"
+  awk -v w="$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")" -v s="$size" 'BEGIN {
+    printf "peak memory of moltivan, %s window:   %.1f MB resident\n", s, w / 1024 }'
+  xdotool key --delay 300 space Escape
+  sleep 1
+  xdotool key Escape
+  for _ in $(seq 50); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2> /dev/null && echo "note: moltivan did not end after Esc"
+  pid=""
+}
+
+# Standard input stays open and silent, so the only keys are the window's.
+mkfifo "$work/keys"
+sleep 3600 > "$work/keys" &
+feeder=$!
+awk -v h="$headless_rss" 'BEGIN { printf "peak memory of moltivan-headless:         %.1f MB resident on the session\n", h / 1024 }'
+for screen in $screens; do
+  start_xvfb "$screen"
+  echo "retrace pacing over $seconds s, $screen screen: $("$build/benchmarks/retrace-pacing" "$seconds" 2>&1 | tail -1)"
+  window_figures
+done
