@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A whole session of the real program (SDL window on Xvfb, text console in a tmux terminal), played
-# with real keystrokes, against moltivan-headless given the same keys: setup with "s" (crash screen,
-# five choosers), the intro left with a key, browsing, a picture, its export, a text with F4, a page
-# and its export, Esc out of the viewer, Esc to quit. Each window screenshot must equal the headless
-# snapshot pixel for pixel, each terminal screen the headless console text, and the exported files
-# must be the same bytes. Differences are written to BUILD_DIR/tests/e2e-session/.
+# with real keystrokes and clicks, against moltivan-headless given the same input: setup with "s"
+# (crash screen, five choosers), the intro left with a key, browsing, a picture, its export, a text
+# with F4, a page and its export, Esc out of the viewer, a row and the title band clicked, Esc to
+# quit. Each window screenshot must equal the headless snapshot pixel for pixel, each terminal screen
+# the headless console text, and the exported files must be the same bytes. Differences are written
+# to BUILD_DIR/tests/e2e-session/.
 set -u
 build=$1
 for tool in Xvfb xdotool xwininfo tmux import identify convert; do
@@ -35,7 +36,7 @@ fail() {
 }
 
 # The session: a stage name, where its keys go (the terminal or the window), and the keys (named as
-# in the headless scripts). After the keys the screen settles and is compared with the snapshot of
+# in the headless scripts; click:X,Y is a left click at pixel X, Y). After the keys the screen settles and is compared with the snapshot of
 # the same name.
 steps=(
   "crash terminal"
@@ -63,6 +64,8 @@ steps=(
   "page2 window PgDn"
   "text_exported window s"
   "text_closed window Esc"
+  "row_clicked window click:100,80"
+  "title_clicked window click:320,16"
   "end_picture window Esc"
 )
 
@@ -72,7 +75,12 @@ steps=(
   for step in "${steps[@]}"; do
     read -r name _ keys <<< "$step"
     [ "$name" = browser ] && echo "wait 3"
-    for key in $keys; do echo "key $key"; done
+    for key in $keys; do
+      case "$key" in
+        click:*) key=${key#click:}; echo "click ${key%,*} ${key#*,}" ;;
+        *) echo "key $key" ;;
+      esac
+    done
     case "$name" in
       device_message) echo "wait 2" ;;
       end_picture) echo "wait 2.5" ;;
@@ -168,7 +176,7 @@ compare_window() { # name
     "(see $1-window.png, $1-headless.png, $1-diff.png)"
 }
 
-window=""
+window="" width=640
 find_window() {
   for _ in $(seq 300); do
     window=$(xdotool search --name '^moltivan$' 2> /dev/null | head -1)
@@ -186,9 +194,13 @@ find_window() {
     sleep 0.1
   done
   [ "$(xdotool getwindowfocus 2> /dev/null)" = "$window" ] || fail "the window does not take the keyboard focus"
-  local size
-  size=$(xwininfo -id "$window" 2> /dev/null | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
-  echo "window $window, $size"
+  width=$(xwininfo -id "$window" 2> /dev/null | awk '/Width:/ { print $2 }')
+  echo "window $window, $width pixels wide"
+}
+
+window_click() { # X,Y in the program's pixels
+  local x=${1%,*} y=${1#*,}
+  xdotool mousemove --window "$window" $(((2 * x + 1) * width / 1280)) $(((2 * y + 1) * width / 1280)) click 1
 }
 
 terminal_key() {
@@ -210,7 +222,12 @@ for step in "${steps[@]}"; do
     compare_terminal "$name"
   else
     [ -n "$window" ] || { find_window; sleep 1; }
-    for key in $keys; do xdotool key --delay 50 "$(window_key "$key")"; done
+    for key in $keys; do
+      case "$key" in
+        click:*) window_click "${key#click:}" ;;
+        *) xdotool key --delay 50 "$(window_key "$key")" ;;
+      esac
+    done
     compare_window "$name"
   fi
   echo "ok: $name"
