@@ -27,7 +27,7 @@ for f in "$tests"/scenario-runs/*/dir/MOLTIVAN.DAT; do
   [ -f "$f" ] && cp "$f" "$seeds/archive/$(sha1sum "$f" | cut -c1-16)"
 done
 if [ -x "$tests/moltivan-tests" ]; then
-  MOLTIVAN_DAMAGED_ARCHIVES="$seeds/archive" "$tests/moltivan-tests" --gtest_filter='Table/DamagedArchive.*' >/dev/null ||
+  MOLTIVAN_DAMAGED_ARCHIVES="$seeds/archive" "$tests/moltivan-tests" --gtest_filter='Table/DamagedArchive.*' >/dev/null 2>&1 ||
     true
 fi
 # The positioned targets read a 4-byte position first: the positions of the first resource records.

@@ -7,7 +7,6 @@
 #include "run/startup.hpp"
 #include "support/archive_builder.hpp"
 #include "support/rig.hpp"
-#include "viewers/dispatcher.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +21,6 @@ using mvtest::ArchiveBuilder;
 using Why = mv::ProgramEnd::Why;
 
 constexpr const char* kDestroyed = "Datendatei zerst\x94rt!";
-
-// ---- reading and patching the built bytes ----
 
 int32_t I32(const std::string& s, size_t at) {
     uint32_t v = 0;
@@ -83,8 +80,6 @@ void CutBlock(std::string& a, size_t field, size_t keep) {
     a += start;
 }
 
-// ---- the archive every case starts from ----
-
 mv::PaletteTable Palette() {
     return mvtest::TestPalette();
 }
@@ -117,8 +112,6 @@ ArchiveBuilder BaseArchive() {
     return b;
 }
 
-// ---- the session every case plays ----
-
 // Keys that mean something in the text viewer and the picture view; in the browser they only move
 // the selection or export. Backspace closes both viewers and does nothing in the browser.
 constexpr const char* kViewerKeys = "key PgDn\nkey End\nkey F4\nkey F4\nkey F4\nkey F4\nkey Up\nkey PgUp\n"
@@ -149,17 +142,12 @@ std::string Session(bool closing) {
     return s;
 }
 
-// ---- the table ----
-
 enum class Ends { Normally, Destroyed, Missing };
-// The part of the program that has to be in place for the damage to end the run.
-enum class Reached { Startup, Browser, Viewer };
 
 struct Damage {
     const char* name;
     std::function<void(std::string&)> damage;
     Ends ends = Ends::Normally;
-    Reached reached = Reached::Startup;
     const char* missing = "";
     const char* tail = "q";
     bool closing = false; // the session ends with Esc in the browser
@@ -170,19 +158,16 @@ void PrintTo(const Damage& d, std::ostream* os) {
     *os << d.name;
 }
 
-Damage Destroys(const char* name, std::function<void(std::string&)> f, Reached r) {
+Damage Destroys(const char* name, std::function<void(std::string&)> f) {
     Damage d{name, std::move(f)};
     d.ends = Ends::Destroyed;
-    d.reached = r;
     return d;
 }
 
-Damage Lacks(const char* name, const char* missing, std::function<void(std::string&)> f,
-             Reached r = Reached::Startup) {
+Damage Lacks(const char* name, const char* missing, std::function<void(std::string&)> f) {
     Damage d{name, std::move(f)};
     d.ends = Ends::Missing;
     d.missing = missing;
-    d.reached = r;
     return d;
 }
 
@@ -338,12 +323,12 @@ const Damage kDamages[] = {
               b.resources = more;
           }),
     Lacks("NoPointerShape", "MAUS.CUR", Rename("MAUS.CUR")),
-    Lacks("NoTitlePicture", "TITEL0.PCX", Rename("TITEL0.PCX"), Reached::Browser),
-    Lacks("NoOtherTitlePicture", "TITEL1.PCX", Rename("TITEL1.PCX"), Reached::Browser),
-    Lacks("NoButtons", "BUTTONS.PCX", Rename("BUTTONS.PCX"), Reached::Browser),
-    Lacks("NoLockPicture", "SCHLOSS.PCX", Rename("SCHLOSS.PCX"), Reached::Viewer),
+    Lacks("NoTitlePicture", "TITEL0.PCX", Rename("TITEL0.PCX")),
+    Lacks("NoOtherTitlePicture", "TITEL1.PCX", Rename("TITEL1.PCX")),
+    Lacks("NoButtons", "BUTTONS.PCX", Rename("BUTTONS.PCX")),
+    Lacks("NoLockPicture", "SCHLOSS.PCX", Rename("SCHLOSS.PCX")),
     WithTail(Lacks("NoIntroLogo", "RUNLOGO.PCX", Rename("RUNLOGO.PCX")), "", false),
-    WithTail(Lacks("NoClosingLogo", "LOGOS.PCX", Rename("LOGOS.PCX"), Reached::Browser), "", true),
+    WithTail(Lacks("NoClosingLogo", "LOGOS.PCX", Rename("LOGOS.PCX")), "", true),
     Lacks("NoCatalogue", "MOLTIVAN.INI", Rename("MOLTIVAN.INI")),
     Built("LongCatalogueOfDamagedEntries",
           [](ArchiveBuilder& b) {
@@ -375,17 +360,17 @@ const Damage kDamages[] = {
     {"LastEntryIndexOnePastTheRecords", SetLastEntryIndex(7)},
     {"LastEntryIndexZero", SetLastEntryIndex(0)},
     {"PictureAtTheLimits", DataHeader(3, 80, 480)},
-    Destroys("PictureWidth81", DataHeader(3, 81, 10), Reached::Viewer),
-    Destroys("PictureHeight481", DataHeader(6, 80, 481), Reached::Viewer),
+    Destroys("PictureWidth81", DataHeader(3, 81, 10)),
+    Destroys("PictureHeight481", DataHeader(6, 80, 481)),
     {"PictureHeightNegative", DataHeader(3, 40, -1)},
     {"PictureHeightMostNegative", DataHeader(3, 0, -32768)},
     {"PictureWidthZero", DataHeader(3, 0, 200)},
-    Destroys("TitlePictureWidth255", ResourceHeader("TITEL0.PCX", 255, 32), Reached::Browser),
-    Destroys("OtherTitlePictureHeight32767", ResourceHeader("TITEL1.PCX", 80, 32767), Reached::Browser),
-    Destroys("ButtonsHeight481", ResourceHeader("BUTTONS.PCX", 80, 481), Reached::Browser),
+    Destroys("TitlePictureWidth255", ResourceHeader("TITEL0.PCX", 255, 32)),
+    Destroys("OtherTitlePictureHeight32767", ResourceHeader("TITEL1.PCX", 80, 32767)),
+    Destroys("ButtonsHeight481", ResourceHeader("BUTTONS.PCX", 80, 481)),
     {"ButtonsFullScreenHigh", ResourceHeader("BUTTONS.PCX", 80, 480)},
-    WithTail(Destroys("IntroLogoWidth81", ResourceHeader("RUNLOGO.PCX", 81, 40), Reached::Startup), "", false),
-    WithTail(Destroys("ClosingLogoHeight481", ResourceHeader("LOGOS.PCX", 20, 481), Reached::Browser), "",
+    WithTail(Destroys("IntroLogoWidth81", ResourceHeader("RUNLOGO.PCX", 81, 40)), "", false),
+    WithTail(Destroys("ClosingLogoHeight481", ResourceHeader("LOGOS.PCX", 20, 481)), "",
              true),
     WithTail({"ClosingLogoFullScreenHigh", ResourceHeader("LOGOS.PCX", 80, 480)}, "", true),
 
@@ -402,8 +387,7 @@ const Damage kDamages[] = {
     {"CataloguePastTheEnd", MoveResource("MOLTIVAN.INI", INT32_MAX)},
     {"CatalogueAtTheHeader", MoveResource("MOLTIVAN.INI", 0)},
     // The catalogue's first bytes read as a picture header of 6 bytes by 8224 lines.
-    WithTail(Destroys("IntroLogoAtTheCatalogue", ResourceTo("RUNLOGO.PCX", ResourceOf("MOLTIVAN.INI")),
-                      Reached::Startup),
+    WithTail(Destroys("IntroLogoAtTheCatalogue", ResourceTo("RUNLOGO.PCX", ResourceOf("MOLTIVAN.INI"))),
              "", false),
     {"DescriptionNegative", MoveDescription(2, -1)},
     {"DescriptionMostNegative", MoveDescription(0, INT32_MIN)},
@@ -416,8 +400,8 @@ const Damage kDamages[] = {
     {"PictureNegative", MoveData(3, -52)},
     {"PicturePastTheEnd", MoveData(6, INT32_MAX)},
     {"PictureAtTheFont", DataTo(3, ResourceOf("SCHRIFT.FNT"))},
-    Destroys("PictureAtTheCatalogue", DataTo(6, ResourceOf("MOLTIVAN.INI")), Reached::Viewer),
-    Destroys("PictureInsideAText", DataTo(3, DataOf(2, 7)), Reached::Viewer),
+    Destroys("PictureAtTheCatalogue", DataTo(6, ResourceOf("MOLTIVAN.INI"))),
+    Destroys("PictureInsideAText", DataTo(3, DataOf(2, 7))),
 
     // Titles and names.
     {"TitleWithoutMarker", Title(1, "   Ohne Zeichen")},
@@ -436,7 +420,7 @@ const Damage kDamages[] = {
     {"FileNameWithoutEnd", FileName(5, "ABCDEFGH.TXT")},
     {"FileNameBothKinds", FileName(3, "X.TXT.PCX")},
     {"TextNameOnAPicture", FileName(6, "GROSS.TXT")},
-    Destroys("PictureNameOnAText", FileName(2, "HILFE.PCX"), Reached::Viewer),
+    Destroys("PictureNameOnAText", FileName(2, "HILFE.PCX")),
     WithTail({"WarningBeforeADamagedText", [](std::string& a) {
                   FileName(5, "FRAGEBOG.TXT")(a);
                   SetLineCount(5, 32767)(a);
@@ -457,25 +441,6 @@ const Damage kDamages[] = {
 
 class DamagedArchive : public testing::TestWithParam<Damage> {};
 
-// True when the browser waits for input on an intact archive, so that its pictures are drawn.
-bool BrowserRuns() {
-    mvtest::Rig rig;
-    rig.WriteArchive(BaseArchive().Build());
-    rig.m.commandTail = "q";
-    return rig.Run([&] { mv::RunProgram(rig.p); }) == Why::Idle;
-}
-
-// True when the dispatcher shows pictures (it tells the pane that it shows nothing any more).
-bool ViewerRuns() {
-    mvtest::Rig rig;
-    rig.Load(BaseArchive().Build());
-    rig.m.keyboard.keys.push_back(" ");
-    int16_t entry = 3, top = 0;
-    int32_t shown = 12345;
-    rig.Run([&] { mv::EntryDispatcher(rig.p, entry, top, shown); });
-    return shown == 0;
-}
-
 std::string DamagedBytes(const Damage& d) {
     ArchiveBuilder b = BaseArchive();
     if (d.build) d.build(b);
@@ -485,8 +450,6 @@ std::string DamagedBytes(const Damage& d) {
 }
 
 TEST_P(DamagedArchive, RunsThroughOrEndsWhereTheDamageEndsIt) {
-    static const bool browser = BrowserRuns();
-    static const bool viewer = ViewerRuns();
     const Damage& d = GetParam();
     const std::string archive = DamagedBytes(d);
     // Seeds for the fuzzers.
@@ -509,32 +472,26 @@ TEST_P(DamagedArchive, RunsThroughOrEndsWhereTheDamageEndsIt) {
     const std::string& console = rig.m.console.transcript;
     const bool destroyed = console.find(kDestroyed) != std::string::npos;
     const bool missing = console.find(" fehlt!") != std::string::npos;
-    const bool reached = d.reached == Reached::Startup || (d.reached == Reached::Browser && browser) ||
-                         (d.reached == Reached::Viewer && viewer && browser);
     switch (d.ends) {
     case Ends::Normally:
         EXPECT_FALSE(destroyed) << console;
         EXPECT_FALSE(missing) << console;
-        if (browser) { EXPECT_EQ(*why, d.closing ? Why::Program : Why::Idle); }
+        // Waiting for input at the end of the session, or ended by Esc through the closing sequence.
+        EXPECT_EQ(*why, d.closing ? Why::Program : Why::Idle);
         break;
     case Ends::Destroyed:
         EXPECT_FALSE(missing) << console;
-        if (reached || destroyed) {
-            EXPECT_TRUE(destroyed) << console;
-            EXPECT_EQ(*why, Why::Program);
-            EXPECT_EQ(rig.m.vga.mode, mv::DisplayMode::Text);
-            // The message is the last thing the program printed.
-            EXPECT_TRUE(console.ends_with(std::string(kDestroyed) + "\n")) << console;
-        }
+        EXPECT_EQ(*why, Why::Program);
+        EXPECT_EQ(rig.m.vga.mode, mv::DisplayMode::Text);
+        // The message is the last thing the program printed.
+        EXPECT_TRUE(console.ends_with(std::string(kDestroyed) + "\n")) << console;
         break;
     case Ends::Missing:
         EXPECT_FALSE(destroyed) << console;
-        if (reached || missing) {
-            EXPECT_EQ(*why, Why::Program);
-            EXPECT_EQ(rig.m.vga.mode, mv::DisplayMode::Text);
-            EXPECT_TRUE(missing) << console;
-            EXPECT_NE(console.find(d.missing), std::string::npos) << console;
-        }
+        EXPECT_EQ(*why, Why::Program);
+        EXPECT_EQ(rig.m.vga.mode, mv::DisplayMode::Text);
+        EXPECT_TRUE(console.ends_with(" fehlt!\n")) << console;
+        EXPECT_NE(console.find(d.missing), std::string::npos) << console;
         break;
     }
 
