@@ -23,6 +23,7 @@ sock="moltivan-e2e-$$"
 xvfb=""
 cleanup() {
   tmux -L "$sock" kill-server 2> /dev/null
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"
   [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
   sleep 0.2
   rm -rf "$work"
