@@ -124,13 +124,16 @@ key Esc
 idle
 key Esc
 EOF
+# GNU time gives the peak resident size; without it the session still runs, unmeasured.
+timer=(/usr/bin/time -f %M -o "$work/headless.rss")
+[ -x /usr/bin/time ] || timer=(env)
 best=""
 for _ in 1 2 3 4 5; do
   rm -rf "$work/headless"
   mkdir -p "$work/headless"
   cp "$archive" "$work/headless/"
   start=$(date +%s%N)
-  /usr/bin/time -f %M -o "$work/headless.rss" "$build/moltivan-headless" --dir "$work/headless" \
+  "${timer[@]}" "$build/moltivan-headless" --dir "$work/headless" \
     --out "$work/headless" --script "$work/session.script" -- q > /dev/null
   real=$(($(date +%s%N) - start))
   { [ -z "$best" ] || [ "$real" -lt "$best" ]; } && best=$real
@@ -139,7 +142,7 @@ virtual=$(awk 'END { print $1 }' "$work/headless/report.txt")
 ending=$(awk 'END { print $3 }' "$work/headless/report.txt")
 awk -v v="$virtual" -v r="$best" -v e="$ending" 'BEGIN {
   printf "moltivan-headless, scripted session:      %.1f virtual s in %.3f real s: %.0f times real time (best of 5; ended: %s)\n", v, r / 1e9, v / (r / 1e9), e }'
-headless_rss=$(tail -1 "$work/headless.rss")
+headless_rss=$(tail -1 "$work/headless.rss" 2> /dev/null)
 
 # --- the real window under Xvfb ----------------------------------------------------------------
 awk -v p="$planar" 'BEGIN {
@@ -217,7 +220,11 @@ window_figures() {
 mkfifo "$work/keys"
 sleep 3600 > "$work/keys" &
 feeder=$!
-awk -v h="$headless_rss" 'BEGIN { printf "peak memory of moltivan-headless:         %.1f MB resident on the session\n", h / 1024 }'
+if [ -n "$headless_rss" ]; then
+  awk -v h="$headless_rss" 'BEGIN { printf "peak memory of moltivan-headless:         %.1f MB resident on the session\n", h / 1024 }'
+else
+  echo "peak memory of moltivan-headless:         not measured (no /usr/bin/time)"
+fi
 for screen in $screens; do
   start_xvfb "$screen"
   echo "retrace pacing over $seconds s, $screen screen: $("$build/benchmarks/retrace-pacing" "$seconds" 2>&1 | tail -1)"

@@ -23,6 +23,7 @@ sock="moltivan-e2e-$$"
 xvfb=""
 cleanup() {
   tmux -L "$sock" kill-server 2> /dev/null
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"
   [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
   sleep 0.2
   rm -rf "$work"
@@ -36,8 +37,8 @@ fail() {
 }
 
 # The session: a stage name, where its keys go (the terminal or the window), and the keys (named as
-# in the headless scripts; click:X,Y is a left click at pixel X, Y). After the keys the screen settles and is compared with the snapshot of
-# the same name.
+# in the headless scripts; click:X,Y is a left click at pixel X, Y). After the keys the screen
+# settles and is compared with the snapshot of the same name.
 steps=(
   "crash terminal"
   "soundcard terminal x"
@@ -106,7 +107,8 @@ export DISPLAY=":$(cat "$work/display")"
 # The system pointer stays off the window, so the program's pointer is where the program put it.
 xdotool mousemove 799 599
 
-# An 80 x 25 terminal with no status line, which keeps the pane once the program has ended.
+# An 80 x 25 terminal with no status line; the pane stays open with what the program left on it.
+started_s=$(date +%s)
 printf 'set -g status off\n' > "$work/tmux.conf"
 tmux -L "$sock" -f "$work/tmux.conf" new-session -d -x 80 -y 25 -s t \
   "cd $work/sdl && env -i PATH=$PATH HOME=$work ASAN_OPTIONS=${ASAN_OPTIONS:-} UBSAN_OPTIONS=${UBSAN_OPTIONS:-} TERM=xterm-256color DISPLAY=$DISPLAY $build/moltivan s; echo \$? > $work/rc; exec sleep 3600"
@@ -170,7 +172,7 @@ compare_window() { # name
     sleep 0.1
   done
   cp "$want" "$out/$1-headless.png"
-  [ -n "$settled" ] || fail "the window never settled"
+  [ -n "$settled" ] || { cp "$previous" "$out/$1-window.png" 2> /dev/null; fail "the window never settled"; }
   compare -metric AE "$out/$1-headless.png" "$out/$1-window.png" "$out/$1-diff.png" > /dev/null 2>&1
   fail "the window differs from the headless snapshot: $("$build/tests/png-compare" "$want" "$out/$1-window.png" 2>&1)" \
     "(see $1-window.png, $1-headless.png, $1-diff.png)"
@@ -237,12 +239,25 @@ stage="time-spent message"
 for _ in $(seq 300); do [ -f "$work/rc" ] && break; sleep 0.1; done
 [ -f "$work/rc" ] || fail "moltivan did not end within 30 s of the last Esc"
 [ "$(cat "$work/rc")" = 0 ] || fail "exit status $(cat "$work/rc")"
+minutes=$(($(date +%s) / 60 - started_s / 60))
 # After a switch back to text the terminal console starts a fresh console on the line below what
 # the terminal shows, so the headless console's rows stand at the bottom of what the pane shows.
 trim_end() { sed 's/ *$//' "$1" | awk 'NF { last = NR } { line[NR] = $0 } END { for (i = 1; i <= last; i++) print line[i] }'; }
 trim_end "$expected/final.txt" > "$work/want.txt"
 pane > "$work/pane.txt"
 trim_end "$work/pane.txt" | tail -n "$(wc -l < "$work/want.txt")" > "$work/got.txt"
+# A slow run (a sanitizer build) can span more clock minutes than the headless one: then the
+# message names the minutes the window run really took.
+spent_message() { # minutes
+  if [ "$1" -lt 2 ]; then echo "Der hat's aber eilig..."; else echo "Danke, dass Sie uns $1 Minuten Ihrer Zeit gewidmet haben..."; fi
+}
+if [ "$minutes" -ge 2 ] && [ "$(tail -1 "$work/want.txt")" = "Der hat's aber eilig..." ]; then
+  last=$(tail -1 "$work/got.txt")
+  for m in $((minutes - 1)) "$minutes"; do
+    [ "$last" = "$(spent_message "$m")" ] && { sed '$d' "$work/want.txt" > "$work/want2.txt"; echo "$last" >> "$work/want2.txt"; mv "$work/want2.txt" "$work/want.txt"; }
+  done
+  echo "note: the window run spanned $minutes clock minutes"
+fi
 if ! cmp -s "$work/want.txt" "$work/got.txt"; then
   cp "$work/pane.txt" "$out/final-terminal.txt"
   cp "$expected/final.txt" "$out/final-headless.txt"
