@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer) and runs
 # each for FUZZ_SECONDS (default 60), seeded from the demo archive, the scenario archives and the
-# archives of the damaged-archive table. A target that finds a fault stops the script with status 1;
-# the reproducer is left in the build folder as crash-*, leak-*, timeout-* or oom-*.
+# archives of the damaged-archive table. It ends with status 1 when any target found a fault; the
+# reproducer is left in the build folder as TARGET-crash-* (or -leak-, -timeout-, -oom-).
 #   scripts/fuzz.sh [DEMO_ARCHIVE] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,7 +27,7 @@ for f in "$tests"/scenario-runs/*/dir/MOLTIVAN.DAT; do
   [ -f "$f" ] && cp "$f" "$seeds/archive/$(sha1sum "$f" | cut -c1-16)"
 done
 if [ -x "$tests/moltivan-tests" ]; then
-  MOLTIVAN_DAMAGED_ARCHIVES="$seeds/archive" "$tests/moltivan-tests" --gtest_filter='Table/DamagedArchive.*' >/dev/null 2>&1 ||
+  MOLTIVAN_DAMAGED_ARCHIVES="$seeds/archive" "$tests/moltivan-tests" --gtest_filter='Table/DamagedArchive.RunsThrough*' >/dev/null 2>&1 ||
     true
 fi
 # The positioned targets read a 4-byte position first: the positions of the first resource records.
