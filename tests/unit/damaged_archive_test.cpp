@@ -112,11 +112,14 @@ ArchiveBuilder BaseArchive() {
     return b;
 }
 
-// Keys that mean something in the text viewer and the picture view; in the browser they only move
-// the selection or export. Backspace closes both viewers and does nothing in the browser.
+// Keys and clicks that mean something in the text viewer and the picture view; in the browser they move
+// the selection or export. Backspace closes both viewers and does nothing in the browser; the
+// session goes on once the browser waits again, so that clicks land where they are meant.
 constexpr const char* kViewerKeys = "key PgDn\nkey End\nkey F4\nkey F4\nkey F4\nkey F4\nkey Up\nkey PgUp\n"
                                     "key Home\nkey p\nkey s\nkey F2\nkey Right\nkey Left\nkey Down\n"
-                                    "key Backspace\n";
+                                    "click 40 460\nclick 40 460 right\nclick 10 460\nclick 10 460 right\n"
+                                    "click 590 460\nclick 100 10\n"
+                                    "key Backspace\nidle\n";
 
 std::string Session(bool closing) {
     std::string s = "key F3\nkey F3\nkey F1\n";
@@ -135,7 +138,7 @@ std::string Session(bool closing) {
     for (int row = 1; row <= 5; ++row) {
         const std::string y = std::to_string(40 + 16 * row + 8);
         s += "click 12 " + y + "\nclick 28 " + y + "\nclick 200 " + y + "\nclick 200 " + y +
-             "\nkey Backspace\n";
+             "\nkey Backspace\nidle\n";
     }
     s += "key End\nkey PgUp\nkey PgDn\n";
     if (closing) s += "key Esc\n";
