@@ -12,5 +12,6 @@ cmake --build "$build" -j"$jobs"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --test-dir "$build" --output-on-failure -j"$jobs" -E '^shell\.(sdl_|e2e_)'
 # The SDL build's system libraries (D-Bus, X, GL drivers) keep allocations to the end and are
-# unloaded before the leak check could name them, so those tests run without it.
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest --test-dir "$build" --output-on-failure -j"$jobs" -R '^shell\.(sdl_|e2e_)'
+# unloaded before the leak check could name them, so those tests run without it; one at a time,
+# since each waits in real time for its window and terminal, and several at once can miss those waits.
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest --test-dir "$build" --output-on-failure -j1 -R '^shell\.(sdl_|e2e_)'
