@@ -304,6 +304,22 @@ TEST(DatBuild, ExtractThenBuildGivesAnEquivalentArchive) {
     EXPECT_NE(manifest.find("\"rawTitle\": \"ohne Markierung\""), std::string::npos);
 }
 
+TEST(DatBuild, WhatExtractKeepsFromOddRecordsBuildsAgain) {
+    // An index record without a name and a file name that is neither text nor picture, and not a
+    // plain name either: neither can be exported, so both are kept as the archive had them.
+    Folder f;
+    f.Write("extra.bin", "raw");
+    f.Write("manifest.json", R"({
+      "resources": [ { "name": "", "raw": "extra.bin" }, { "name": "MOLTIVAN.INI", "catalogue": true } ],
+      "catalogue": { "title": "Wurzel", "children": [ { "title": "Seltsam", "file": "5%\u263a/" } ] }
+    })");
+    const std::string first = Build(f, "manifest.json");
+    f.Write("first.dat", first);
+    Folder out;
+    ASSERT_EQ(RunExtract(f.Path("first.dat"), out.dir), 0);
+    EXPECT_EQ(Decoded(Build(out, "manifest.json")), Decoded(first));
+}
+
 TEST(DatBuild, TheProgramReadsTheBuiltArchive) {
     Folder f;
     WriteFixture(f);

@@ -112,9 +112,10 @@ struct Builder {
         if (!r.is_object()) return Fail(where + ": an object is expected");
         if (!r.contains("name")) return Fail(where + ": \"name\" is missing");
         if (!Text(r["name"], where + ".name", name)) return false;
-        if (name.empty() || name.size() > kNameBytes)
+        // An empty name is allowed: extract writes back whatever an index record held.
+        if (name.size() > kNameBytes)
             return Fail(where + ": name \"" + r["name"].get<std::string>() +
-                        "\" must have 1 to 12 characters");
+                        "\" has more than 12 characters");
         where += " (" + r["name"].get<std::string>() + ")";
         std::string kind;
         for (const auto& [key, value] : r.items()) {
@@ -225,14 +226,14 @@ struct Builder {
         const bool hasChildren =
             entry.contains("children") && entry["children"].is_array() && !entry["children"].empty();
 
-        if (entry.contains("file")) {
-            if (!Text(entry["file"], where + ": file", record.fileName)) return false;
-            if (record.fileName.size() > kNameBytes || !IsPlainFileName(record.fileName))
-                return Fail(where + ": file \"" + entry["file"].get<std::string>() +
-                            "\" is not a plain file name of at most 12 characters");
-        }
+        if (entry.contains("file") && !Text(entry["file"], where + ": file", record.fileName)) return false;
         const bool isText = record.fileName.find(".TXT") != std::string::npos;
         const bool isPicture = !isText && record.fileName.find(".PCX") != std::string::npos;
+        // Only what can be exported becomes a file; other names are kept as the archive had them.
+        if (record.fileName.size() > kNameBytes ||
+            ((isText || isPicture) && !IsPlainFileName(record.fileName)))
+            return Fail(where + ": file \"" + entry["file"].get<std::string>() +
+                        "\" is not a plain file name of at most 12 characters");
 
         if (entry.contains("rawTitle")) {
             if (!Text(entry["rawTitle"], where + ": rawTitle", record.title)) return false;
