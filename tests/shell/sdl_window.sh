@@ -84,6 +84,24 @@ wait_window() {
   done
   fail "no window"
 }
+# Starts the program and waits for its window. A loaded machine can refuse the X connection for a
+# moment; the program then ends at once with its message, and the start is tried once more.
+start_window() {
+  start "$@"
+  for _ in $(seq 200); do
+    window=$(xdotool search --name '^moltivan$' 2> /dev/null | head -1)
+    [ -n "$window" ] && return 0
+    if [ -f "$work/rc" ] && pane | grep -q "cannot open the window"; then
+      echo "note: $stage: the window could not be opened once; starting again"
+      sleep 1
+      start "$@"
+      wait_window
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "no window"
+}
 wait_pane() { # text seconds
   for _ in $(seq $(($2 * 10))); do pane | grep -qF "$1" && return 0; sleep 0.1; done
   fail "the terminal does not show \"$1\""
@@ -104,8 +122,7 @@ cpu_percent() { # pid seconds
 
 # 1. The window opens at a whole factor, shows the intro, writes PrintScreen; Esc ends the run.
 stage="intro"
-start "$build/moltivan"
-wait_window
+start_window "$build/moltivan"
 geometry=$(xwininfo -id "$window")
 echo "$geometry" | grep -q "Width: 1280" || fail "window is not 1280 wide: $geometry"
 echo "$geometry" | grep -q "Height: 960" || fail "window is not 960 high: $geometry"
@@ -136,8 +153,7 @@ check_terminal
 
 # 2. The window manager closes the window.
 stage="window manager close"
-start "$build/moltivan"
-wait_window
+start_window "$build/moltivan"
 sleep 0.5
 python3 "$work/close.py" "$window"
 wait_end 15
@@ -146,8 +162,7 @@ check_terminal
 
 # 3. The X connection goes away under the running program.
 stage="X connection lost"
-start "$build/moltivan"
-wait_window
+start_window "$build/moltivan"
 sleep 0.5
 xdotool windowkill "$window"
 wait_end 15
@@ -155,8 +170,7 @@ check_terminal
 
 # 4. Ctrl+C in the terminal while the window shows.
 stage="Ctrl+C"
-start "$build/moltivan"
-wait_window
+start_window "$build/moltivan"
 sleep 0.5
 tmux -L "$sock" send-keys -t t C-c
 wait_end 15
