@@ -40,7 +40,10 @@ bool OpenSdlWindow(SdlWindow& w, std::string& error) {
     // SDL falls back to a window nobody can see when there is no display; that is no window at all.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if ((driver == "offscreen" || driver == "dummy") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
-        error = "no display (DISPLAY or WAYLAND_DISPLAY is not set)";
+        const char* display =
+            SDL_getenv("WAYLAND_DISPLAY") ? SDL_getenv("WAYLAND_DISPLAY") : SDL_getenv("DISPLAY");
+        error = display ? "cannot connect to the display " + std::string(display)
+                        : "no display (DISPLAY or WAYLAND_DISPLAY is not set)";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
