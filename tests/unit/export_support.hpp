@@ -1,10 +1,13 @@
 #pragma once
 // What the export tests share: catalogue entries in one line, byte comparisons, the failure text.
 
+#include "platform/headless/headless_host.hpp"
 #include "support/archive_builder.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace mvtest {
 
@@ -27,5 +30,17 @@ inline ::testing::AssertionResult SameBytes(const std::string& actual, const std
 }
 
 inline const std::string kFailed = "Export auf schreibgesch\x81tze Datentr\x84ger nicht m\x94glich!";
+
+using ToneList = std::vector<std::pair<int, int>>;
+
+// The tones the host sounded, as (hz, ticks).
+inline ToneList TonesOf(const mv::HeadlessHost& host) {
+    ToneList t;
+    for (const auto& e : host.tones) t.emplace_back(e.hz, e.ticks);
+    return t;
+}
+
+inline const ToneList kSuccessTone{{900, 1}};
+inline const ToneList kFailureTone{{80, 3}};
 
 } // namespace mvtest

@@ -131,15 +131,11 @@ struct ExportTest : ::testing::Test {
         if (!text.empty()) mv::DrawText(reference.p, column, 456, text);
         return Band(reference.m);
     }
-    std::vector<std::pair<int, int>> Tones() const {
-        std::vector<std::pair<int, int>> t;
-        for (const auto& e : rig.host.tones) t.emplace_back(e.hz, e.ticks);
-        return t;
-    }
+    mvtest::ToneList Tones() const { return mvtest::TonesOf(rig.host); }
 };
 
-const std::vector<std::pair<int, int>> kSuccessTone{{900, 1}};
-const std::vector<std::pair<int, int>> kFailureTone{{80, 3}};
+using mvtest::kFailureTone;
+using mvtest::kSuccessTone;
 
 TEST_F(ExportTest, PictureFromTheBrowser) {
     const auto rows = NoisyRows(10, 6, 1);

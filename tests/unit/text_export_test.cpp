@@ -78,15 +78,11 @@ struct TextExportTest : ::testing::Test {
         mv::DrawText(reference.p, column, 456, text);
         return Strip(reference.m);
     }
-    std::vector<std::pair<int, int>> Tones() const {
-        std::vector<std::pair<int, int>> t;
-        for (const auto& e : rig.host.tones) t.emplace_back(e.hz, e.ticks);
-        return t;
-    }
+    mvtest::ToneList Tones() const { return mvtest::TonesOf(rig.host); }
 };
 
-const std::vector<std::pair<int, int>> kSuccessTone{{900, 1}};
-const std::vector<std::pair<int, int>> kFailureTone{{80, 3}};
+using mvtest::kFailureTone;
+using mvtest::kSuccessTone;
 
 TEST_F(TextExportTest, BrowserKeepsStoredLinesViewerDropsTrailingBlanks) {
     const std::vector<std::string> stored{"A", "", "B  "};
