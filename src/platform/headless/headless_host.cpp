@@ -2,6 +2,7 @@
 
 #include "platform/console.hpp"
 #include "platform/cp437.hpp"
+#include "platform/keyboard.hpp"
 #include "platform/mouse_driver.hpp"
 #include "platform/png.hpp"
 #include "platform/render.hpp"
@@ -81,9 +82,9 @@ void HeadlessHost::RunScript(Machine& m, bool idle) {
         if (next_ >= script_.size()) return;
         const ScriptCommand& c = script_[next_++];
         switch (c.kind) {
-        case K::Key: m.keyboard.keys.push_back(c.text); break;
+        case K::Key: PushKey(m, c.text); break;
         case K::Type:
-            for (char ch : c.text) m.keyboard.keys.emplace_back(1, ch);
+            for (char ch : c.text) PushKey(m, std::string(1, ch));
             break;
         case K::Mouse: MouseMoveTo(m.mouse, c.x, c.y); break;
         case K::Down: MousePress(m.mouse, c.button); break;

@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_host.hpp"
 
+#include "platform/keyboard.hpp"
 #include "platform/mouse_driver.hpp"
 #include "platform/png.hpp"
 #include "platform/sdl/sdl_keys.hpp"
@@ -69,6 +70,7 @@ struct SdlHostState {
     int16_t knownX = -1, knownY = -1; // the driver's position as the host last left it
     double terminalDropped_s = 0;
     Machine* machine = nullptr;
+    bool textRepeats = false; // the last key event was a repeat of a held key
 
     void CheckInterrupt() {
         if (const int signal = EndRequested(); signal != 0) EndProgram(ProgramEnd::Why::Interrupted, signal);
@@ -104,6 +106,7 @@ struct SdlHostState {
 
     void Handle(Machine& m, const SDL_Event& e) {
         std::vector<std::string> keys;
+        bool repeated = false;
         switch (e.type) {
         case SDL_QUIT: EndProgram(ProgramEnd::Why::WindowClosed);
         case SDL_WINDOWEVENT:
@@ -121,9 +124,15 @@ struct SdlHostState {
                 if (!e.key.repeat) SaveScreenshot(m);
                 break;
             }
+            // The text of a character key follows its key event and repeats with it.
+            textRepeats = e.key.repeat != 0;
             if (std::string key = KeyOfKeyDown(e.key.keysym); !key.empty()) keys.push_back(std::move(key));
+            repeated = textRepeats;
             break;
-        case SDL_TEXTINPUT: AppendTextKeys(e.text.text, keys); break;
+        case SDL_TEXTINPUT:
+            AppendTextKeys(e.text.text, keys);
+            repeated = textRepeats;
+            break;
         case SDL_MOUSEMOTION: MovePointer(m, e.motion.x, e.motion.y); break;
         case SDL_MOUSEBUTTONDOWN:
             MovePointer(m, e.button.x, e.button.y);
@@ -135,7 +144,8 @@ struct SdlHostState {
             break;
         default: break;
         }
-        for (std::string& key : keys) m.keyboard.keys.push_back(std::move(key));
+        for (std::string& key : keys)
+            repeated ? PushRepeatedKey(m, std::move(key)) : PushKey(m, std::move(key));
     }
 
     void Sync(Machine& m) {

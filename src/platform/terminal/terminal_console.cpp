@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_console.hpp"
 
+#include "platform/keyboard.hpp"
 #include "platform/render.hpp"
 #include "platform/signals.hpp"
 
@@ -237,7 +238,7 @@ void ReadTerminalKeys(TerminalConsole& t, Machine& m, int wait_ms) {
     }
     if (!t.keys.pending.empty() && (MonotonicSeconds() - t.pendingSince_s >= kEscapeWait_s || !t.inputOpen))
         FlushTerminalKeys(t.keys, keys);
-    for (std::string& key : keys) m.keyboard.keys.push_back(std::move(key));
+    for (std::string& key : keys) PushKey(m, std::move(key));
 }
 
 void DropTerminalInput(TerminalConsole& t) {
