@@ -80,6 +80,8 @@ void HeadlessHost::RunScript(Machine& m, bool idle) {
             continue;
         }
         if (next_ >= script_.size()) return;
+        // A scripted key waits for room in the keyboard buffer; typed text comes all at once.
+        if (script_[next_].kind == K::Key && m.keyboard.keys.size() >= kKeyBufferSize) return;
         const ScriptCommand& c = script_[next_++];
         switch (c.kind) {
         case K::Key: PushKey(m, c.text); break;
