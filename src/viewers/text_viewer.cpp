@@ -66,6 +66,8 @@ void ShowPage(Program& p, TextViewerState& v) {
             SetEntry(p, 14 - layer, MixColours(p.palette[15], p.palette[12], i));
             WaitRetrace(p.m, 1);
         }
+        // The palette table follows the visible layer, as the description pane keeps it.
+        ExchangeLayerEntries(p.palette);
         v.shownTopLine = v.topLine;
     } else if (difference != 0) {
         HidePointer(p);

@@ -114,6 +114,7 @@ void HeadlessHost::RunScript(Machine& m, bool idle) {
 
 void HeadlessHost::PollInput(Machine& m) {
     FlushConsole(m);
+    if (onPoll) onPoll(m);
     const bool idle = InInputWait(m);
     RunScript(m, idle);
     if (!m.keyboard.keys.empty()) return;
