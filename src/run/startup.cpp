@@ -11,6 +11,7 @@
 #include "platform/timing.hpp"
 #include "platform/vga.hpp"
 #include "run/browser.hpp"
+#include "run/closing.hpp"
 #include "run/setup.hpp"
 #include "screens/intro.hpp"
 
@@ -88,8 +89,14 @@ void RunProgram(Program& p) {
         EndProgram();
     }
     if (OptionSelected(p, 'c') || OptionSelected(p, 's')) RunSetup(p);
-    GraphicsStart(p);
-    MainBrowser(p);
+    try {
+        GraphicsStart(p);
+        MainBrowser(p);
+    } catch (const ProgramEnd& end) {
+        // Closing the window still thanks the user, in the terminal, without fades or end picture.
+        if (end.why != ProgramEnd::Why::WindowClosed) throw;
+        ShowTimeSpent(p);
+    }
 }
 
 } // namespace mv

@@ -138,7 +138,8 @@ void WarpToScreen(SdlWindow& w, int screenX, int screenY) {
     SDL_GetWindowSize(w.window, &windowWidth, &windowHeight);
     const bool over =
         globalX >= left && globalX < left + windowWidth && globalY >= top && globalY < top + windowHeight;
-    if (!over && SDL_GetMouseFocus() != w.window) return;
+    // The desktop pointer is only taken along while the user works in the window.
+    if (!over || SDL_GetKeyboardFocus() != w.window) return;
     int outputWidth = 1, outputHeight = 1;
     SDL_GetRendererOutputSize(w.renderer, &outputWidth, &outputHeight);
     if (outputWidth <= 0 || outputHeight <= 0) return;
