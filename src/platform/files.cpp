@@ -1,6 +1,7 @@
 #include "platform/files.hpp"
 
 #include "platform/host.hpp"
+#include "platform/signals.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -186,6 +187,7 @@ bool CreateOutputFile(Machine& m, std::string_view name, OutputFile& out) {
         return false;
     }
     out.file.reset(f);
+    SetTemporaryFile(out.temporary.c_str());
     return true;
 }
 
@@ -213,16 +215,21 @@ bool FinishOutputFile(Machine& m, OutputFile& out) {
         RecordFailure(m, error);
         ::unlink(out.temporary.c_str());
         out.temporary.clear();
+        SetTemporaryFile(nullptr);
         return false;
     }
     out.temporary.clear();
+    SetTemporaryFile(nullptr);
     if (m.host) m.host->FileWritten(m, out.name, out.bytes);
     return true;
 }
 
 void DiscardOutputFile(OutputFile& out) {
     out.file.reset();
-    if (!out.temporary.empty()) ::unlink(out.temporary.c_str());
+    if (!out.temporary.empty()) {
+        ::unlink(out.temporary.c_str());
+        SetTemporaryFile(nullptr);
+    }
     out.temporary.clear();
 }
 
