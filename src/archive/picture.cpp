@@ -2,6 +2,7 @@
 
 #include "archive/picture_block.hpp"
 #include "platform/console.hpp"
+#include "platform/cp437.hpp"
 #include "platform/program_end.hpp"
 #include "platform/timing.hpp"
 #include "platform/vga.hpp"
@@ -34,7 +35,7 @@ void PcxDecoder(Program& p, int16_t& x, int16_t& y, int32_t position, int16_t wi
     const PictureHeader& h = reader.header;
     if (!PictureHeaderInRange(h)) {
         SetTextMode(m);
-        ConsolePrint(m, "Datendatei zerst\x94rt!", true);
+        ConsolePrint(m, "Datendatei zerstört!"_cp437, true);
         EndProgram(ProgramEnd::Why::Error);
     }
     if (x < 0) x = static_cast<int16_t>(40 - h.bytesPerLine / 2);
