@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the demo archive need, when they are missing.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev libgtest-dev unifont
-  libbenchmark-dev xvfb xdotool x11-utils imagemagick netpbm clang libclang-rt-14-dev tmux python3)
+  libbenchmark-dev xvfb xdotool x11-utils imagemagick netpbm clang libclang-rt-14-dev tmux python3
+  python3-pyte python3-xlib strace)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

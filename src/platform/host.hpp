@@ -21,6 +21,8 @@ struct Host {
     // Sounds hz for soundSeconds and returns after holdSeconds; ticks is the duration as asked for.
     virtual void Tone(Machine& m, int hz, int ticks, double soundSeconds, double holdSeconds) = 0;
     virtual void ModeChanged(Machine&) {}
+    // False, after saying why on standard error, when the graphics screen can never be shown.
+    virtual bool GraphicsAvailable(Machine&) { return true; }
     virtual void FileWritten(Machine&, const std::string& /*name*/, int64_t /*bytes*/) {}
 };
 

@@ -89,6 +89,8 @@ void RunProgram(Program& p) {
         PrintHelpPage(m);
         EndProgram();
     }
+    // Without a display the setup's questions would lead nowhere.
+    if (!GraphicsAvailable(m)) EndProgram(ProgramEnd::Why::Error);
     if (OptionSelected(p, 'c') || OptionSelected(p, 's')) RunSetup(p);
     try {
         GraphicsStart(p);

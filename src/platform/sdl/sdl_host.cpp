@@ -71,6 +71,7 @@ struct SdlHostState {
     double terminalDropped_s = 0;
     Machine* machine = nullptr;
     bool textRepeats = false; // the last key event was a repeat of a held key
+    bool inputEnded = false;  // standard input ended while the console waited for a key
 
     void CheckInterrupt() {
         if (const int signal = EndRequested(); signal != 0) EndProgram(ProgramEnd::Why::Interrupted, signal);
@@ -222,7 +223,7 @@ int SdlHost::Finish(Machine& m, const ProgramEnd& end) {
     CloseTerminalConsole(s_->terminal, m);
     SDL_Quit();
     if (end.why == ProgramEnd::Why::Interrupted) return 128 + end.signal;
-    return s_->failed || end.why == ProgramEnd::Why::Error ? 1 : 0;
+    return s_->failed || s_->inputEnded || end.why == ProgramEnd::Why::Error ? 1 : 0;
 }
 
 int SdlHost::Fail(Machine& m, const char* what) {
@@ -265,6 +266,12 @@ void SdlHost::PollInput(Machine& m) {
         }
     } else {
         ReadTerminalKeys(s.terminal, m, idle ? kIdleWait_ms : 0);
+        // No key can come any more: the console is answered with Esc, which leaves the setup.
+        if (TerminalInputEnded(s.terminal) && m.keyboard.keys.empty()) {
+            if (!s.inputEnded) std::fprintf(stderr, "moltivan: standard input ended; leaving as with Esc\n");
+            s.inputEnded = true;
+            PushKey(m, "\x1b");
+        }
     }
 }
 
@@ -294,6 +301,14 @@ void SdlHost::Tone(Machine& m, int hz, int, double soundSeconds, double holdSeco
     s_->Present(m);
     StartTone(s_->tone, hz, soundSeconds);
     s_->WaitUntil(m, MonotonicSeconds() + holdSeconds);
+}
+
+bool SdlHost::GraphicsAvailable(Machine&) {
+    std::string error;
+    if (ReachDisplay(error)) return true;
+    std::fprintf(stderr, "moltivan: cannot open the window: %s\n", error.c_str());
+    s_->failed = true;
+    return false;
 }
 
 void SdlHost::ModeChanged(Machine& m) {

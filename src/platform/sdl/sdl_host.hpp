@@ -36,6 +36,7 @@ struct SdlHost final : Host {
     void Pause(Machine& m, double seconds) override;
     void Tone(Machine& m, int hz, int ticks, double soundSeconds, double holdSeconds) override;
     void ModeChanged(Machine& m) override;
+    bool GraphicsAvailable(Machine& m) override;
 
   private:
     std::unique_ptr<SdlHostState> s_;
