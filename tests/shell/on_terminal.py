@@ -1,7 +1,7 @@
 # on_terminal.py OUT ROWSxCOLS PROGRAM ARGS...: runs the program on a pseudo-terminal of that size,
 # answering the background and device queries as xterm does. Steps come from standard input:
-# "wait TEXT" (until the output holds TEXT), "send BYTES", "signal NAME", "resize ROWSxCOLS" and
-# "sleep SECONDS". Writes the program's output to OUT and its standard error to OUT.err, then prints
+# "wait TEXT" (until the output holds TEXT), "send BYTES", "signal NAME", "resize ROWSxCOLS",
+# "sleep SECONDS" and "screen NAME" (the terminal's screen as a VT100 shows it, into OUT.NAME; needs pyte). Writes the program's output to OUT and its standard error to OUT.err, then prints
 # the exit status, whether the terminal settings came back, and whether line wrap was left on.
 import codecs, fcntl, os, pty, select, signal, struct, sys, termios, time
 
@@ -13,6 +13,7 @@ def set_size(fd, text):
 
 master, slave = pty.openpty()
 set_size(slave, size)
+events = [("resize", size)] # the output and the resizes in order, to replay on an emulated screen
 before = termios.tcgetattr(slave)
 err_read, err_write = os.pipe()
 pid = os.fork()
@@ -42,6 +43,7 @@ def pump(timeout):
         if b"\x1b]11;?" in data: os.write(master, b"\x1b]11;rgb:1111/2222/3333\x1b\\")
         if b"\x1b[c" in data: os.write(master, b"\x1b[?62;22c")
         seen += data
+        events.append(("data", data))
     return got
 
 for line in sys.stdin.read().splitlines():
@@ -60,6 +62,22 @@ for line in sys.stdin.read().splitlines():
         os.kill(pid, getattr(signal, "SIG" + arg))
     elif verb == "resize":
         set_size(master, arg)
+        events.append(("resize", arg))
+    elif verb == "screen":
+        while pump(0.3): pass
+        import pyte
+        screen, stream = None, None
+        for kind, value in events:
+            if kind == "resize":
+                rows, cols = (int(v) for v in value.split("x"))
+                if screen is None:
+                    screen = pyte.Screen(cols, rows)
+                    stream = pyte.ByteStream(screen)
+                else:
+                    screen.resize(rows, cols)
+            else:
+                stream.feed(value)
+        open(out + "." + arg, "w").write("\n".join(line.rstrip() for line in screen.display) + "\n")
     elif verb == "sleep":
         until = time.time() + float(arg)
         while time.time() < until: pump(0.05)
