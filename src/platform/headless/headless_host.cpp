@@ -13,8 +13,6 @@ namespace mv {
 
 namespace {
 
-constexpr int kIdlePolls = 4;
-
 std::string Seconds(double s) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.3f", s);
@@ -73,8 +71,10 @@ void HeadlessHost::RunScript(Machine& m, bool idle) {
             idleWanted_ = false;
         }
         if (clickButton_) {
-            if (!m.mouse.readSinceChange && !idle && now_s - clickSince_ < 1) return;
+            // The script goes on once the program has read the click, or when it will not read it.
+            if ((m.mouse.buttons & clickButton_) != 0 && !idle && now_s - clickSince_ < 1) return;
             m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons & ~clickButton_);
+            m.mouse.latchedRelease = static_cast<uint16_t>(m.mouse.latchedRelease & ~clickButton_);
             clickButton_ = 0;
             continue;
         }
@@ -86,15 +86,12 @@ void HeadlessHost::RunScript(Machine& m, bool idle) {
             for (char ch : c.text) m.keyboard.keys.emplace_back(1, ch);
             break;
         case K::Mouse: MouseMoveTo(m.mouse, c.x, c.y); break;
-        case K::Down:
-            m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons | c.button);
-            m.mouse.readSinceChange = false;
-            break;
+        case K::Down: MousePress(m.mouse, c.button); break;
         case K::Up: m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons & ~c.button); break;
         case K::Click:
             MouseMoveTo(m.mouse, c.x, c.y);
-            m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons | c.button);
-            m.mouse.readSinceChange = false;
+            MousePress(m.mouse, c.button);
+            MouseRelease(m.mouse, c.button);
             clickButton_ = c.button;
             clickSince_ = now_s;
             break;
@@ -114,7 +111,7 @@ void HeadlessHost::RunScript(Machine& m, bool idle) {
 
 void HeadlessHost::PollInput(Machine& m) {
     FlushConsole(m);
-    const bool idle = m.emptyPolls >= kIdlePolls;
+    const bool idle = InInputWait(m);
     RunScript(m, idle);
     if (!m.keyboard.keys.empty()) return;
     // A button held down while the program polls: time goes on, as it does for the person holding it.

@@ -29,7 +29,6 @@ namespace {
 // How long an idle input poll waits for the next event; an event ends the wait at once, so this
 // only bounds how often an idle program wakes up.
 constexpr int kIdleWait_ms = 20;
-constexpr int kIdlePolls = 4; // empty polls in a row that make a pure input-wait loop
 constexpr double kGraphicsRetrace_hz = 60, kTextRetrace_hz = 70;
 
 bool HasCoprocessor() {
@@ -66,7 +65,6 @@ struct SdlHostState {
     double gridOrigin_s = 0;
     double retrace_hz = kTextRetrace_hz;
     int64_t lastRetrace = 0;          // grid slot of the retrace returned last
-    uint16_t pendingRelease = 0;      // buttons let go before the program saw them pressed
     int16_t knownX = -1, knownY = -1; // the driver's position as the host last left it
     double terminalDropped_s = 0;
     Machine* machine = nullptr;
@@ -109,7 +107,7 @@ struct SdlHostState {
         case SDL_QUIT: EndProgram(ProgramEnd::Why::WindowClosed);
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) EndProgram(ProgramEnd::Why::WindowClosed);
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) m.mouse.buttons = 0, pendingRelease = 0;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) MouseDropButtons(m.mouse);
             window.dirty = true;
             break;
         case SDL_KEYDOWN:
@@ -128,29 +126,18 @@ struct SdlHostState {
         case SDL_MOUSEMOTION: MovePointer(m, e.motion.x, e.motion.y); break;
         case SDL_MOUSEBUTTONDOWN:
             MovePointer(m, e.button.x, e.button.y);
-            m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons | ButtonBit(e.button.button));
-            pendingRelease = static_cast<uint16_t>(pendingRelease & ~ButtonBit(e.button.button));
-            m.mouse.readSinceChange = false;
+            MousePress(m.mouse, ButtonBit(e.button.button));
             break;
         case SDL_MOUSEBUTTONUP:
             MovePointer(m, e.button.x, e.button.y);
-            // A click between two polls still shows as pressed to the next read.
-            if (m.mouse.readSinceChange)
-                m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons & ~ButtonBit(e.button.button));
-            else
-                pendingRelease = static_cast<uint16_t>(pendingRelease | ButtonBit(e.button.button));
+            MouseRelease(m.mouse, ButtonBit(e.button.button));
             break;
         default: break;
         }
         for (std::string& key : keys) m.keyboard.keys.push_back(std::move(key));
     }
 
-    // Releases that waited for a read, and a pointer position the program set.
     void Sync(Machine& m) {
-        if (pendingRelease != 0 && m.mouse.readSinceChange) {
-            m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons & ~pendingRelease);
-            pendingRelease = 0;
-        }
         // The program placed the pointer: the system's pointer goes there too, so that the next
         // move of the mouse starts from where the program's pointer stands.
         if (m.mouse.x != knownX || m.mouse.y != knownY) {
@@ -248,7 +235,7 @@ void SdlHost::PollInput(Machine& m) {
     s.CheckInterrupt();
     s.Present(m);
     RestWhenSilent(s.tone);
-    const bool idle = m.emptyPolls >= kIdlePolls && m.keyboard.keys.empty();
+    const bool idle = InInputWait(m);
     if (s.windowOpen) {
         if (const double now = MonotonicSeconds(); now - s.terminalDropped_s > 0.1) {
             DropTerminalInput(s.terminal);
@@ -313,8 +300,7 @@ void SdlHost::ModeChanged(Machine& m) {
             EndProgram(ProgramEnd::Why::Program);
         }
         s.windowOpen = true;
-        s.pendingRelease = 0;
-        m.mouse.buttons = 0;
+        MouseDropButtons(m.mouse);
         PresentGraphics(s.window, m);
         PrepareTone(s.tone);
     } else {
