@@ -136,7 +136,7 @@ int32_t RequireResource(Program& p, std::string_view name) {
     // Reading from position 0 instead would draw the header as a font or a picture.
     SetTextMode(p.m);
     ConsolePrint(p.m, "Datendatei unvollst\x84ndig: " + std::string(name) + " fehlt!", true);
-    EndProgram();
+    EndProgram(ProgramEnd::Why::Error);
 }
 
 void LoadCatalogue(Program& p) {

@@ -96,7 +96,7 @@ void PcxDecoder(Program& p, int16_t& x, int16_t& y, int32_t position, int16_t wi
     if (width > kMostBytesPerLine || height > kMostLines) {
         SetTextMode(m);
         ConsolePrint(m, "Datendatei zerst\x94rt!", true);
-        EndProgram();
+        EndProgram(ProgramEnd::Why::Error);
     }
     if (x < 0) x = static_cast<int16_t>(40 - width / 2);
     if (y < 0) y = static_cast<int16_t>(240 - height / 2);

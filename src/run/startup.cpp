@@ -59,7 +59,7 @@ void GraphicsStart(Program& p) {
         // The archive was there a moment ago; without it nothing can be shown.
         SetTextMode(m);
         ConsolePrint(m, kMissingArchive, true);
-        EndProgram();
+        EndProgram(ProgramEnd::Why::Error);
     }
     LoadFont(p);
     if (!OptionSelected(p, 'q')) {
@@ -79,7 +79,7 @@ void RunProgram(Program& p) {
     Machine& m = p.m;
     if (!FileExists(m, "MOLTIVAN.DAT")) {
         ConsolePrint(m, kMissingArchive, true);
-        EndProgram();
+        EndProgram(ProgramEnd::Why::Error);
     }
     p.run.startMinute = static_cast<int16_t>(static_cast<long>(SecondsSinceMidnight(m)) / 60);
     p.run.commandLine = LowerCase(m.commandTail);

@@ -68,7 +68,7 @@ TEST(PictureHeader, LargestPictureDecodesAndOneMoreEndsTheRun) {
         Rig rig;
         const int32_t at = LoadPicture(rig, Block(c.width, c.height, std::string(64, '\x01')));
         const auto end = rig.Run([&] { mv::PcxDecoderAt(rig.p, 0, 0, at, 0); });
-        EXPECT_EQ(end, mv::ProgramEnd::Why::Program) << c.width << "x" << c.height;
+        EXPECT_EQ(end, mv::ProgramEnd::Why::Error) << c.width << "x" << c.height;
         EXPECT_EQ(rig.m.vga.mode, mv::DisplayMode::Text);
         EXPECT_NE(rig.m.console.transcript.find("Datendatei zerst\x94rt!"), std::string::npos);
     }

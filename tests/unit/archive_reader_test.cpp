@@ -141,7 +141,7 @@ TEST(ResourceIndex, MissingRequiredResourceEndsTheRunNamingIt) {
     EXPECT_GT(mv::RequireResource(rig.p, "MAUS.CUR"), 0);
 
     const auto end = rig.Run([&] { mv::RequireResource(rig.p, "SCHRIFT.FNT"); });
-    EXPECT_EQ(end, mv::ProgramEnd::Why::Program);
+    EXPECT_EQ(end, mv::ProgramEnd::Why::Error);
     EXPECT_EQ(rig.m.vga.mode, mv::DisplayMode::Text);
     EXPECT_NE(rig.m.console.transcript.find("Datendatei unvollst\x84ndig: SCHRIFT.FNT fehlt!"),
               std::string::npos);

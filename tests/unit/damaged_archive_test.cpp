@@ -484,14 +484,14 @@ TEST_P(DamagedArchive, RunsThroughOrEndsWhereTheDamageEndsIt) {
         break;
     case Ends::Destroyed:
         EXPECT_FALSE(missing) << console;
-        EXPECT_EQ(*why, Why::Program);
+        EXPECT_EQ(*why, Why::Error);
         EXPECT_EQ(rig.m.vga.mode, mv::DisplayMode::Text);
         // The message is the last thing the program printed.
         EXPECT_TRUE(console.ends_with(std::string(kDestroyed) + "\n")) << console;
         break;
     case Ends::Missing:
         EXPECT_FALSE(destroyed) << console;
-        EXPECT_EQ(*why, Why::Program);
+        EXPECT_EQ(*why, Why::Error);
         EXPECT_EQ(rig.m.vga.mode, mv::DisplayMode::Text);
         EXPECT_TRUE(console.ends_with(" fehlt!\n")) << console;
         EXPECT_NE(console.find(d.missing), std::string::npos) << console;

@@ -5,6 +5,7 @@
 #include "platform/sdl/sdl_keys.hpp"
 #include "platform/sdl/sdl_tone.hpp"
 #include "platform/sdl/sdl_window.hpp"
+#include "platform/signals.hpp"
 #include "platform/terminal/terminal_console.hpp"
 
 #include <SDL.h>
@@ -70,7 +71,7 @@ struct SdlHostState {
     Machine* machine = nullptr;
 
     void CheckInterrupt() {
-        if (InterruptRequested()) EndProgram(ProgramEnd::Why::Interrupted);
+        if (const int signal = EndRequested(); signal != 0) EndProgram(ProgramEnd::Why::Interrupted, signal);
     }
 
     void Present(Machine& m) {
@@ -188,19 +189,20 @@ void PrepareMachine(Machine& m, int argc, char** argv) {
 SdlHost::SdlHost() : s_(std::make_unique<SdlHostState>()) {}
 
 SdlHost::~SdlHost() {
-    if (s_->machine && !s_->finished) Finish(*s_->machine, ProgramEnd::Why::Interrupted);
+    if (s_->machine && !s_->finished) Finish(*s_->machine, {ProgramEnd::Why::Error});
 }
 
 void SdlHost::Start(Machine& m) {
     s_->machine = &m;
     m.host = this;
+    InstallSignalHandlers(true);
     OpenTerminalConsole(s_->terminal);
     s_->gridOrigin_s = MonotonicSeconds();
     s_->lastRetrace = 0;
     s_->retrace_hz = m.vga.mode == DisplayMode::Graphics ? kGraphicsRetrace_hz : kTextRetrace_hz;
 }
 
-int SdlHost::Finish(Machine& m, ProgramEnd::Why why) {
+int SdlHost::Finish(Machine& m, const ProgramEnd& end) {
     if (s_->finished) return 0;
     s_->finished = true;
     if (s_->windowOpen) CloseSdlWindow(s_->window);
@@ -209,12 +211,12 @@ int SdlHost::Finish(Machine& m, ProgramEnd::Why why) {
     ShowConsole(s_->terminal, m);
     CloseTerminalConsole(s_->terminal, m);
     SDL_Quit();
-    if (s_->failed) return 1;
-    return why == ProgramEnd::Why::Interrupted ? 130 : 0;
+    if (end.why == ProgramEnd::Why::Interrupted) return 128 + end.signal;
+    return s_->failed || end.why == ProgramEnd::Why::Error ? 1 : 0;
 }
 
 int SdlHost::Fail(Machine& m, const char* what) {
-    Finish(m, ProgramEnd::Why::Program);
+    Finish(m, {ProgramEnd::Why::Error});
     std::fprintf(stderr, "moltivan: %s\n", what);
     return 1;
 }
@@ -297,7 +299,7 @@ void SdlHost::ModeChanged(Machine& m) {
         if (!OpenSdlWindow(s.window, error)) {
             std::fprintf(stderr, "moltivan: cannot open the window: %s\n", error.c_str());
             s.failed = true;
-            EndProgram(ProgramEnd::Why::Program);
+            EndProgram(ProgramEnd::Why::Error);
         }
         s.windowOpen = true;
         MouseDropButtons(m.mouse);
