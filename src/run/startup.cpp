@@ -6,6 +6,7 @@
 #include "archive/picture.hpp"
 #include "input/pointer.hpp"
 #include "platform/console.hpp"
+#include "platform/cp437.hpp"
 #include "platform/files.hpp"
 #include "platform/program_end.hpp"
 #include "platform/timing.hpp"
@@ -39,7 +40,7 @@ void PrintHelpPage(Machine& m) {
     ConsoleSetColours(m, 7, 0);
     ConsoleLineEnd(m);
     ConsolePrint(m, " MOLTIVAN [Parameter [Parameter] ...]", true);
-    ConsolePrint(m, "   S         -  Startet das Setup f\x81r Ton und Grafikeinstellungen", true);
+    ConsolePrint(m, "   S         -  Startet das Setup für Ton und Grafikeinstellungen"_cp437, true);
     ConsolePrint(m, "   Q         -  Quick-Start ohne Intro und Ende-Bildschirm", true);
     ConsolePrint(m, "   M         -  Auf die Mausbedienung komplett verzichten", true);
     ConsolePrint(m, "   ? oder H  -  Diese Hilfe anzeigen", true);
