@@ -5,7 +5,7 @@
 set -u
 build=$1
 work=$(mktemp -d)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 archive="$build/demo/MOLTIVAN.DAT"
 [ -f "$archive" ] || { echo "SKIP: no demo archive"; exit 77; }
