@@ -1,17 +1,13 @@
 #pragma once
 // The messageStrip of the button band, where the exports tell how they went.
 
+#include "layout.hpp"
 #include "platform/cp437.hpp"
 #include "program.hpp"
 
 #include <string_view>
 
 namespace mv {
-
-constexpr int kMessageRow = 456;
-constexpr int kMessageStripRows = 16;
-constexpr int kMessageStripColumn = 10;
-constexpr int kMessageStripBytes = 60;
 
 constexpr std::string_view kNothingToExport = "Keine exportierbaren Daten an dieser Stelle...";
 constexpr std::string_view kPleaseWait = "Bitte warten...";
@@ -22,6 +18,8 @@ constexpr int kFailureTone_hz = 80, kFailureTone_ticks = 3;
 
 // Enables bit planes 0 and 1 alone and clears the strip in them; planes 2 and 3 keep their bits.
 void ClearMessageStrip(Program& p);
+// Clears the strip in the planes selected now.
+void EraseMessageStrip(Program& p);
 // Draws at the strip's row through the current plane mask.
 void DrawMessage(Program& p, int column, std::string_view text);
 // Draws centred on byte column 40: at 40 - (length \ 2).

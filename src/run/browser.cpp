@@ -7,6 +7,7 @@
 #include "archive/title_pictures.hpp"
 #include "export/export_entry.hpp"
 #include "input/pointer.hpp"
+#include "layout.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/timing.hpp"
 #include "platform/vga.hpp"
@@ -28,18 +29,6 @@ constexpr int kRows = 25;
 constexpr int kLastRow = kRows - 1;
 constexpr uint16_t kDotted = 0xAAAA;
 constexpr int16_t kHelpEntry = 2;
-
-struct Zone {
-    int x1, y1, x2, y2;
-    bool Contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
-};
-
-constexpr Zone kListZone{0, 40, 306, 439};
-constexpr Zone kTitleZone{0, 0, 639, 31};
-constexpr Zone kScrollUpZone{2, 448, 30, 477};
-constexpr Zone kScrollDownZone{33, 448, 61, 477};
-constexpr Zone kExportZone{577, 448, 606, 477};
-constexpr Zone kQuitZone{608, 448, 637, 477};
 
 int16_t Clamp16(int v) {
     return static_cast<int16_t>(v);

@@ -282,13 +282,27 @@ struct ClickCase {
 
 TEST_F(ViewerTest, WhichClicksClose) {
     const std::vector<ClickCase> cases = {
-        {300, 200, 2, true, nullptr},      {300, 10, 2, true, nullptr},
-        {620, 460, 2, true, nullptr},      {32, 460, 2, true, nullptr},
-        {620, 460, 1, true, nullptr},      {620, 460, 3, true, nullptr},
-        {10, 460, 2, false, "Zeile 001"},  {40, 460, 2, false, "Zeile 026"},
-        {40, 460, 1, false, "Zeile 002"},  {590, 460, 2, false, "Zeile 001"},
-        {300, 200, 3, false, "Zeile 001"}, {40, 460, 3, false, "Zeile 026"},
-        {300, 200, 1, false, "Zeile 001"}, {300, 200, 4, false, "Zeile 001"},
+        {300, 200, 2, true, nullptr},
+        {300, 10, 2, true, nullptr},
+        {620, 460, 2, true, nullptr},
+        {32, 460, 2, true, nullptr},
+        {620, 460, 1, true, nullptr},
+        {620, 460, 3, true, nullptr},
+        {10, 460, 2, false, "Zeile 001"},
+        {40, 460, 2, false, "Zeile 026"},
+        {40, 460, 1, false, "Zeile 002"},
+        {590, 460, 2, false, "Zeile 001"},
+        {300, 200, 3, false, "Zeile 001"},
+        {40, 460, 3, false, "Zeile 026"},
+        {300, 200, 1, false, "Zeile 001"},
+        {300, 200, 4, false, "Zeile 001"},
+        // The viewer's scroll arrows reach one pixel further right than the browser's.
+        {33, 460, 1, false, "Zeile 002"},
+        {62, 460, 1, false, "Zeile 002"},
+        {63, 460, 1, false, "Zeile 001"},
+        {40, 448, 1, false, "Zeile 002"},
+        {40, 447, 1, false, "Zeile 001"},
+        {40, 478, 1, false, "Zeile 001"},
     };
     for (const ClickCase& c : cases) {
         mvtest::Rig r;
