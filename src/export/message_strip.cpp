@@ -30,8 +30,8 @@ std::string SavedMessage(std::string_view what, std::string_view fileName) {
     return std::string(what) + " wurde als " + std::string(fileName) + " gespeichert...";
 }
 
-void ReportExportFailure(Program& p, bool showMessages) {
-    if (showMessages) DrawMessage(p, 17, kExportFailed);
+void ReportExportFailure(Program& p, Messages messages) {
+    if (messages == Messages::Shown) DrawMessage(p, 17, kExportFailed);
     Tone(p.m, kFailureTone_hz, kFailureTone_ticks);
 }
 

@@ -13,6 +13,9 @@ constexpr std::string_view kNothingToExport = "Keine exportierbaren Daten an die
 constexpr std::string_view kPleaseWait = "Bitte warten...";
 constexpr std::string_view kExportFailed = "Export auf schreibgeschütze Datenträger nicht möglich!"_cp437;
 
+// Whether an export tells its outcome in the strip too, or by the tones alone (the picture view).
+enum class Messages : uint8_t { Hidden, Shown };
+
 constexpr int kSuccessTone_hz = 900, kSuccessTone_ticks = 1;
 constexpr int kFailureTone_hz = 80, kFailureTone_ticks = 3;
 
@@ -27,6 +30,6 @@ void DrawCentredMessage(Program& p, std::string_view text);
 // "<what> wurde als NAME gespeichert..."
 std::string SavedMessage(std::string_view what, std::string_view fileName);
 // The failure message at column 17 when asked for, then the failure tone.
-void ReportExportFailure(Program& p, bool showMessages);
+void ReportExportFailure(Program& p, Messages messages);
 
 } // namespace mv

@@ -95,7 +95,7 @@ bool HandleKey(Program& p, int16_t& entryIndex, TextViewerState& v, const std::s
     } else if (key == ExtendedKey(scan::F2) || key == "s" || key == "S") {
         Export(p, entryIndex, v);
     } else if (key == ExtendedKey(scan::F3)) {
-        SwitchTitlePicture(p);
+        SwitchTitlePicture(p, p.pane.descriptionLayer);
     } else if (key == ExtendedKey(scan::F4)) {
         TextStatistics(p, v);
     }
@@ -125,7 +125,7 @@ bool HandlePointer(Program& p, int16_t& entryIndex, TextViewerState& v, int16_t 
         return false;
     } else if (y < kViewerTitleBandEnd) {
         HidePointer(p);
-        SwitchTitlePicture(p);
+        SwitchTitlePicture(p, p.pane.descriptionLayer);
         ShowPointer(p);
     }
     return true;

@@ -40,7 +40,7 @@ std::string Archive() {
 struct ViewerTest : ::testing::Test {
     void SetUp() override {
         rig.Load(Archive());
-        rig.p.run.mousePresent = 1;
+        rig.p.input.mousePresent = 1;
         mvtest::DrawBrowserLikeScreen(rig.p);
         host.onWait = [this] { Observe(); };
     }
@@ -307,7 +307,7 @@ TEST_F(ViewerTest, WhichClicksClose) {
     for (const ClickCase& c : cases) {
         mvtest::Rig r;
         r.Load(Archive());
-        r.p.run.mousePresent = 1;
+        r.p.input.mousePresent = 1;
         mvtest::DrawBrowserLikeScreen(r.p);
         mvtest::StepHost h{r};
         h.inputs = {Input::Click(c.x, c.y, c.buttons), Input::Key("\x1B")};
@@ -376,7 +376,7 @@ TEST(ViewerExport, EveryWayWritesTheWholeLines) {
     for (const Case& c : cases) {
         mvtest::Rig r;
         r.Load(Archive());
-        r.p.run.mousePresent = 1;
+        r.p.input.mousePresent = 1;
         mvtest::DrawBrowserLikeScreen(r.p);
         mvtest::StepHost h{r};
         h.inputs = {c.trigger, Input::Key("\x1B")};
