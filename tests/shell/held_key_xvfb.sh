@@ -3,14 +3,11 @@
 # go: F3 switches the title picture while it is held, and within a second of the release the program
 # is idle again (it takes next to no processor time and the screen no longer changes).
 set -u
+. "${BASH_SOURCE%/*}/lib/skip.sh"
 build=$(cd "$1" && pwd)
-skip() {
-  if [ "${CI:-}" = true ]; then echo "FAIL (CI installs it): $*"; exit 1; fi
-  echo "SKIP: $*"; exit 77
-}
-for tool in Xvfb xdotool; do command -v "$tool" > /dev/null || skip "$tool is not installed"; done
+for tool in Xvfb xdotool; do command -v "$tool" > /dev/null || skip_unless_ci "$tool is not installed"; done
 archive="$build/demo/MOLTIVAN.DAT"
-[ -f "$archive" ] || skip "no demo archive at $archive"
+[ -f "$archive" ] || skip_unless_ci "no demo archive at $archive"
 
 work=$(mktemp -d)
 xvfb="" feeder="" pid=""
@@ -27,7 +24,7 @@ cp "$archive" "$work/"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
+[ -s "$work/display" ] || skip_unless_ci "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(cat "$work/display")"
 xset r on 2> /dev/null
 

@@ -9,15 +9,12 @@
 # - a 40 x 10 terminal: the top left of the console, one line on stderr, redrawn after a resize;
 # - standard input at its end or closed, and no display: one line on stderr, exit status 1.
 set -u
+. "${BASH_SOURCE%/*}/lib/skip.sh"
 build=$(cd "$1" && pwd)
-skip() {
-  if [ "${CI:-}" = true ]; then echo "FAIL (CI installs it): $*"; exit 1; fi
-  echo "SKIP: $*"; exit 77
-}
 python=/usr/bin/python3
-[ -x "$python" ] || skip "python3 is not installed"
-"$python" -c 'import pyte' 2> /dev/null || skip "python3-pyte is not installed"
-command -v Xvfb > /dev/null || skip "Xvfb is not installed"
+[ -x "$python" ] || skip_unless_ci "python3 is not installed"
+"$python" -c 'import pyte' 2> /dev/null || skip_unless_ci "python3-pyte is not installed"
+command -v Xvfb > /dev/null || skip_unless_ci "Xvfb is not installed"
 work=$(mktemp -d)
 xvfb=""
 cleanup() {
@@ -33,7 +30,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
+[ -s "$work/display" ] || skip_unless_ci "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(cat "$work/display")" TERM=xterm LANG=C.UTF-8 LC_ALL=
 
 run() { # NAME SIZE STEPS PROGRAM ARGS...: prints status, settings and wrap; output in $work/NAME
