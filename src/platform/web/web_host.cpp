@@ -15,7 +15,6 @@ namespace mv {
 
 namespace {
 
-constexpr int kIdlePolls = 4; // empty polls in a row that make a pure input-wait loop
 // An idle poll sleeps until the next page event, or at most this long.
 constexpr double kIdleWait_ms = 250;
 // A loop that polls without waiting (for a key or the clock) still gives the page its turn this often.
@@ -137,11 +136,6 @@ void WebHost::Present(Machine& m) {
 }
 
 void WebHost::Pump(Machine& m) {
-    // Releases that waited for a read.
-    if (pendingRelease_ != 0 && m.mouse.readSinceChange) {
-        m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons & ~pendingRelease_);
-        pendingRelease_ = 0;
-    }
     int values[4];
     char text[64];
     for (;;) {
@@ -158,22 +152,10 @@ void WebHost::Pump(Machine& m) {
         case kDown:
         case kUp:
             if (m.vga.mode == DisplayMode::Graphics) MouseMoveTo(m.mouse, values[0], values[1]);
-            if (kind == kDown) {
-                m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons | ButtonBit(values[2]));
-                pendingRelease_ = static_cast<uint16_t>(pendingRelease_ & ~ButtonBit(values[2]));
-                m.mouse.readSinceChange = false;
-            } else if (kind == kUp) {
-                // A click between two polls still shows as pressed to the next read.
-                if (m.mouse.readSinceChange)
-                    m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons & ~ButtonBit(values[2]));
-                else
-                    pendingRelease_ = static_cast<uint16_t>(pendingRelease_ | ButtonBit(values[2]));
-            }
+            if (kind == kDown) MousePress(m.mouse, ButtonBit(values[2]));
+            if (kind == kUp) MouseRelease(m.mouse, ButtonBit(values[2]));
             break;
-        case kBlur:
-            m.mouse.buttons = 0;
-            pendingRelease_ = 0;
-            break;
+        case kBlur: MouseDropButtons(m.mouse); break;
         case kRestart: EndProgram(ProgramEnd::Why::Interrupted);
         default: break;
         }
@@ -207,8 +189,7 @@ double WebHost::WallSeconds(Machine& m) {
 
 void WebHost::PollInput(Machine& m) {
     Present(m);
-    const bool idle = m.emptyPolls >= kIdlePolls && m.keyboard.keys.empty();
-    if (idle)
+    if (InInputWait(m))
         Wait(kIdleWait_ms);
     else
         YieldWhenBusy(m);
@@ -243,10 +224,7 @@ void WebHost::ModeChanged(Machine& m) {
     lastRetrace_ = 0;
     const bool graphics = m.vga.mode == DisplayMode::Graphics;
     retrace_hz = graphics ? kGraphicsRetrace_hz : kTextRetrace_hz;
-    if (graphics) {
-        m.mouse.buttons = 0;
-        pendingRelease_ = 0;
-    }
+    if (graphics) MouseDropButtons(m.mouse);
     mv_mode(graphics);
     Present(m);
 }

@@ -57,7 +57,6 @@ struct WebHost final : Host {
     double lastYield_ms = 0;
     double retrace_hz = 70;
     int64_t lastRetrace_ = 0;
-    uint16_t pendingRelease_ = 0; // buttons let go before the program saw them pressed
 };
 
 } // namespace mv
