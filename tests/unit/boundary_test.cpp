@@ -1,4 +1,4 @@
-// The core reaches files, clocks, the terminal and SDL only through src/platform/.
+// The core reaches files, clocks, the terminal, SDL and the browser only through src/platform/.
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,10 @@ struct Rule {
     std::regex pattern;
 };
 
-// Headers whose only use in this program would be a file, clock, terminal or SDL call.
+// Headers whose only use in this program would be a file, clock, terminal, SDL or browser call.
 const std::regex& ForbiddenInclude() {
     static const std::regex r(
-        R"(^\s*#\s*include\s*[<"]\s*(SDL[^>"]*|[^>"]*/SDL[^>"]*|filesystem|fstream|iostream|chrono|ctime|time\.h|)"
+        R"(^\s*#\s*include\s*[<"]\s*(SDL[^>"]*|[^>"]*/SDL[^>"]*|emscripten[^>"]*|filesystem|fstream|iostream|chrono|ctime|time\.h|)"
         R"(sys/[^>"]*|unistd\.h|termios\.h|fcntl\.h|dirent\.h)\s*[>"])");
     return r;
 }
@@ -134,6 +134,8 @@ TEST(PlatformBoundary, ScannerFlagsWhatItShould) {
         {"#include <chrono>", true},
         {"#include <termios.h>", true},
         {"#include <sys/time.h>", true},
+        {"#include <emscripten.h>", true},
+        {"#include <emscripten/html5.h>", true},
         {"#include \"platform/files.hpp\"", false},
         {"#include <string>", false},
         {"std::FILE* f = std::fopen(name, \"rb\");", true},
