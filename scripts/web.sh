@@ -13,7 +13,7 @@ usage() {
 }
 
 build_site() {
-  "$root/scripts/install-deps.sh" emscripten node-acorn
+  "$root/scripts/install-deps.sh" web
   # The console font and the demo archive are made by native tools.
   cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
   cmake --build "$native" --target demo-archive -j"$(nproc)"
