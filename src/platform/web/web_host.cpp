@@ -208,15 +208,15 @@ void WebHost::WaitRetrace(Machine& m) {
     WaitUntil(m, gridOrigin_ms + static_cast<double>(slot) * 1000 / retrace_hz);
 }
 
-void WebHost::Pause(Machine& m, double seconds) {
+void WebHost::Pause(Machine& m, double pause_s) {
     Present(m);
-    WaitUntil(m, emscripten_get_now() + seconds * 1000);
+    WaitUntil(m, emscripten_get_now() + pause_s * 1000);
 }
 
-void WebHost::Tone(Machine& m, int hz, int ticks, double soundSeconds, double holdSeconds) {
+void WebHost::Tone(Machine& m, int tone_hz, int ticks, double sound_s, double hold_s) {
     Present(m);
-    mv_tone(hz, ticks, soundSeconds);
-    WaitUntil(m, emscripten_get_now() + holdSeconds * 1000);
+    mv_tone(tone_hz, ticks, sound_s);
+    WaitUntil(m, emscripten_get_now() + hold_s * 1000);
 }
 
 void WebHost::ModeChanged(Machine& m) {
