@@ -5,13 +5,9 @@
 set -u
 build=$1
 source_dir=$2
-skip() {
-  if [ "${CI:-}" = true ]; then echo "FAIL: $* (CI installs it)"; exit 1; fi
-  echo "SKIP: $*"
-  exit 77
-}
+. "$source_dir/tests/shell/lib/skip.sh"
 for tool in node npm chromium emcmake emcc python3; do
-  command -v "$tool" > /dev/null || skip "$tool is not installed"
+  command -v "$tool" > /dev/null || skip_unless_ci "$tool is not installed"
 done
 archive="$build/demo/MOLTIVAN.DAT"
 [ -f "$archive" ] || { echo "FAIL: no demo archive at $archive"; exit 1; }
