@@ -3,11 +3,13 @@
 # - the desktop pointer stays where the user left it, over or outside the window, when it opens;
 # - closing the window ends the run with the time-spent message in the terminal and status 0;
 # - under a file-size limit of 20 KB the graphics start and an export of a picture fails as an
-#   export should (nothing is left in the folder, not even a temporary file), and Esc ends with 0.
+#   export should (nothing is left in the folder, not even a temporary file), and Esc ends with 0;
+# - SIGTERM during an export ends the run with 143 and leaves no temporary file.
 # Each run's exit status, standard error and folder are checked.
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
 build=$(cd "$1" && pwd)
+source=$(cd "${2:-${BASH_SOURCE%/*}/../..}" && pwd)
 python=/usr/bin/python3
 for tool in Xvfb xdotool; do command -v "$tool" > /dev/null || skip_unless_ci "$tool is not installed"; done
 "$python" -c 'import Xlib' 2> /dev/null || skip_unless_ci "python3-xlib is not installed"
@@ -24,6 +26,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+wrap=()
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.log" &
 xvfb=$!
@@ -36,7 +39,7 @@ feeder=$!
 
 start() { # DIR [ULIMIT_KB]: moltivan q in DIR with a copy of the demo archive; waits for its window
   rm -rf "$1" && mkdir -p "$1" && cp "$archive" "$1/"
-  (cd "$1" && ulimit -f "${2:-unlimited}" && exec "$build/moltivan" q < "$work/keys" > out.txt 2> err.txt) &
+  (cd "$1" && ulimit -f "${2:-unlimited}" && exec ${wrap[@]+"${wrap[@]}"} "$build/moltivan" q < "$work/keys" > out.txt 2> err.txt) &
   pid=$!
   window=""
   for _ in $(seq 100); do
@@ -108,4 +111,29 @@ xdotool key Escape
 finish "$work/limit" 0
 left=$(cd "$work/limit" && ls -A | grep -v -x -e MOLTIVAN.DAT -e out.txt -e err.txt)
 [ -z "$left" ] || fail "the failed export left: $left"
+
+# SIGTERM while an export is being written (held in its fsync): the export is finished or removed,
+# never left half done, and the run ends with 143.
+if command -v strace > /dev/null; then
+  wrap=(strace -f -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=2000000)
+  start "$work/term"
+  xdotool key s
+  part=""
+  for _ in $(seq 100); do
+    part=$(cd "$work/term" && ls -A | grep '\.part$')
+    [ -n "$part" ] && break
+    sleep 0.1
+  done
+  [ -n "$part" ] || fail "SIGTERM: the export never started"
+  program=${part##*.LIESMICH.TXT.}
+  kill -TERM "${program%%-*}"
+  finish "$work/term" 143
+  wrap=()
+  left=$(cd "$work/term" && ls -A | grep -v -x -e MOLTIVAN.DAT -e out.txt -e err.txt -e LIESMICH.TXT)
+  [ -z "$left" ] || fail "SIGTERM during the export left: $left"
+  if [ -f "$work/term/LIESMICH.TXT" ]; then
+    cmp -s "$work/term/LIESMICH.TXT" "$source/tests/scenarios/export_browser/expected/files/LIESMICH.TXT" ||
+      fail "SIGTERM during the export left a LIESMICH.TXT that differs from a whole export"
+  fi
+fi
 echo ok
