@@ -35,11 +35,11 @@ sed -n '/^cat > "$work\/session.script" << .EOF.$/,/^EOF$/p' "$root/benchmarks/f
 mkdir "$work/d"
 cp "$native/demo/MOLTIVAN.DAT" "$work/d/"
 export MOLTIVAN_ARCHIVE="$work/d/MOLTIVAN.DAT" MOLTIVAN_SCRIPT="$work/session.script"
-# Best of 5 of each, in turns, so that the machine's load falls on all three alike. The runs end
+# Best of 10 of each, in turns, so that the machine's load falls on all three alike. The runs end
 # with the headless runner's own exit status for the kind of end, so it is not checked here.
 least() { awk -v a="$1" -v b="${2:-1e9}" 'BEGIN { print (a < b ? a : b) }'; }
 best_native="" best_plain="" best_asyncify=""
-for _ in 1 2 3 4 5; do
+for _ in $(seq 10); do
   start=$(date +%s%N)
   "$native/moltivan-headless" --dir "$work/d" --out "$work/d" --script "$work/session.script" -- q > /dev/null || true
   best_native=$(least "$(awk -v n=$(($(date +%s%N) - start)) 'BEGIN { printf "%.1f", n / 1e6 }')" "$best_native")
@@ -50,7 +50,7 @@ for _ in 1 2 3 4 5; do
 done
 virtual=$(awk 'END { print $1 }' "$work/d/report.txt")
 awk -v v="$virtual" -v n="$best_native" -v p="$best_plain" -v a="$best_asyncify" 'BEGIN {
-  printf "session of %.1f virtual s (best of 5): native %.1f ms, wasm %.1f ms (%.2f x native), wasm with ASYNCIFY %.1f ms (%.2f x native, %.2f x without)\n",
+  printf "session of %.1f virtual s (best of 10): native %.1f ms, wasm %.1f ms (%.2f x native), wasm with ASYNCIFY %.1f ms (%.2f x native, %.2f x without)\n",
     v, n, p, p / n, a, a / n, a / p }'
 
 echo "--- in headless Chromium"
