@@ -180,8 +180,7 @@ async function main() {
 
   const executablePath = execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
   const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required",
-    `--user-data-dir=${path.join(work, "profile")}`];
+    "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath, headless: true, args, userDataDir: path.join(work, "profile") });
   cleanups.push(() => browser.close());
