@@ -46,6 +46,9 @@ test_packages=(
   desktop-file-utils
   appstream
   man-db
+  python3-pyte
+  python3-xlib
+  strace
   chromium
   nodejs
 )
