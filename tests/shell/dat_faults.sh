@@ -21,11 +21,15 @@ sed 's|"texts/gruss.txt"|"../big.bin"|; s|"text": "../big.bin"|"raw": "../big.bi
 
 state() { find . -print0 | sort -z | xargs -0 stat -c '%n %s %Y %i' | md5sum; }
 
+# A limit on memory shows that a large source is measured, not read; the sanitizers need more room.
+limit="ulimit -v 1000000;"
+grep -q '^MOLTIVAN_SANITIZE:BOOL=ON' "$1/CMakeCache.txt" 2> /dev/null && limit=""
+
 # name | status | pattern of the one line on standard error | command
 while IFS='|' read -r name status pattern command; do
     [ -z "$name" ] && continue
     before=$(state)
-    timeout 20 bash -c "ulimit -v 1000000; $command" "$tool" > /dev/null 2> "$err"
+    timeout 20 bash -c "$limit $command" "$tool" > /dev/null 2> "$err"
     rc=$?
     [ "$rc" -eq "$status" ] || fail "$name: status $rc, expected $status ($(cat "$err"))"
     [ "$(wc -l < "$err")" -eq 1 ] || fail "$name: not one line on stderr: $(cat "$err")"

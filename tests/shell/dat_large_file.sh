@@ -3,6 +3,8 @@
 set -u
 tool="$1/moltivan-dat"
 . "$2/tests/shell/lib/skip.sh"
+grep -q '^MOLTIVAN_SANITIZE:BOOL=ON' "$1/CMakeCache.txt" 2> /dev/null &&
+    skip "the memory of a sanitizer build says nothing about the tool's"
 [ -x /usr/bin/time ] || skip_unless_ci "GNU time (/usr/bin/time) is not installed"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
