@@ -21,8 +21,10 @@ sed 's|"texts/gruss.txt"|"../big.bin"|; s|"text": "../big.bin"|"raw": "../big.bi
 
 state() { find . -print0 | sort -z | xargs -0 stat -c '%n %s %Y %i' | md5sum; }
 
-# A limit on memory shows that a large source is measured, not read; the sanitizers need more room.
+# A memory limit shows that nothing reads the big source; AddressSanitizer reserves far more address
+# space than any such limit, so under it the cases run without one.
 limit="ulimit -v 1000000;"
+[ -n "${ASAN_OPTIONS:-}" ] && limit=""
 grep -q '^MOLTIVAN_SANITIZE:BOOL=ON' "$1/CMakeCache.txt" 2> /dev/null && limit=""
 
 # name | status | pattern of the one line on standard error | command
