@@ -129,8 +129,10 @@ moltivan_figures() { # round size presenter
   rm -rf "$work/window"
   mkdir -p "$work/window"
   cp "$archive" "$work/window/"
-  (cd "$work/window" && MOLTIVAN_PRESENTER=$3 MOLTIVAN_VERBOSE=1 exec "$build/moltivan" q < "$work/keys" \
-    > "$work/window.txt" 2> "$work/window-err.txt") &
+  # A settings file or variable of the user's must not change the window.
+  (cd "$work/window" && exec env -u MOLTIVAN_FULLSCREEN -u MOLTIVAN_SCALE XDG_CONFIG_HOME="$work/config" \
+    MOLTIVAN_PRESENTER="$3" MOLTIVAN_VERBOSE=1 "$build/moltivan" q < "$work/keys" > "$work/window.txt" \
+    2> "$work/window-err.txt") &
   pid=$!
   find_window '^moltivan$' || { echo "  no moltivan window: $(cat "$work/window-err.txt")"; pid=""; return; }
   # Xvfb has no window manager to act on Alt+Enter; a borderless window covering the screen is what
@@ -139,7 +141,7 @@ moltivan_figures() { # round size presenter
     xdotool windowmove "$window" 0 0 windowsize "$window" 1366 768
     sleep 1
   fi
-  chosen=$(grep -i -m1 presenter "$work/window-err.txt")
+  chosen=$(tr -d "\r" < "$work/window-err.txt" | grep -i -m1 presenter)
   [ "$round" = 1 ] && echo "  $subject at $size: window $(window_size); ${chosen:-the build prints no presenter}"
   sleep 2 # the fade-in and the first description
   measure "$round" "$size" "$subject" idle sleep "$seconds"
