@@ -69,6 +69,7 @@ struct SdlHostState {
     int16_t knownX = -1, knownY = -1; // the driver's position as the host last left it
     double terminalDropped_s = 0;
     Machine* machine = nullptr;
+    Settings settings;
 
     void CheckInterrupt() {
         if (const int signal = EndRequested(); signal != 0) EndProgram(ProgramEnd::Why::Interrupted, signal);
@@ -186,7 +187,10 @@ void PrepareMachine(Machine& m, int argc, char** argv) {
     m.random.seed(seed);
 }
 
-SdlHost::SdlHost() : s_(std::make_unique<SdlHostState>()) {}
+SdlHost::SdlHost(const Settings& settings) : s_(std::make_unique<SdlHostState>()) {
+    s_->settings = settings;
+    s_->tone.volume = settings.volume / 100.0;
+}
 
 SdlHost::~SdlHost() {
     if (s_->machine && !s_->finished) Finish(*s_->machine, {ProgramEnd::Why::Error});
@@ -273,17 +277,17 @@ void SdlHost::WaitRetrace(Machine& m) {
     s.WaitUntil(m, s.gridOrigin_s + static_cast<double>(slot) / s.retrace_hz);
 }
 
-void SdlHost::Pause(Machine& m, double seconds) {
+void SdlHost::Pause(Machine& m, double pause_s) {
     s_->CheckInterrupt();
     s_->Present(m);
-    s_->WaitUntil(m, MonotonicSeconds() + seconds);
+    s_->WaitUntil(m, MonotonicSeconds() + pause_s);
 }
 
-void SdlHost::Tone(Machine& m, int hz, int, double soundSeconds, double holdSeconds) {
+void SdlHost::Tone(Machine& m, int tone_hz, int, double sound_s, double hold_s) {
     s_->CheckInterrupt();
     s_->Present(m);
-    StartTone(s_->tone, hz, soundSeconds);
-    s_->WaitUntil(m, MonotonicSeconds() + holdSeconds);
+    StartTone(s_->tone, tone_hz, sound_s);
+    s_->WaitUntil(m, MonotonicSeconds() + hold_s);
 }
 
 void SdlHost::ModeChanged(Machine& m) {
@@ -302,6 +306,8 @@ void SdlHost::ModeChanged(Machine& m) {
             EndProgram(ProgramEnd::Why::Error);
         }
         s.windowOpen = true;
+        if (s.settings.scale > 0) SetWindowFactor(s.window, s.settings.scale);
+        if (s.settings.fullscreen) ToggleFullScreen(s.window);
         MouseDropButtons(m.mouse);
         PresentGraphics(s.window, m);
         PrepareTone(s.tone);

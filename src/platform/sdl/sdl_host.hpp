@@ -5,6 +5,7 @@
 #include "platform/host.hpp"
 #include "platform/machine.hpp"
 #include "platform/program_end.hpp"
+#include "platform/settings.hpp"
 
 #include <memory>
 
@@ -17,7 +18,8 @@ void PrepareMachine(Machine& m, int argc, char** argv);
 struct SdlHostState;
 
 struct SdlHost final : Host {
-    SdlHost();
+    // The window factor, full screen and volume come from the settings.
+    explicit SdlHost(const Settings& settings = {});
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
@@ -33,8 +35,8 @@ struct SdlHost final : Host {
     double WallSeconds(Machine& m) override;
     void PollInput(Machine& m) override;
     void WaitRetrace(Machine& m) override;
-    void Pause(Machine& m, double seconds) override;
-    void Tone(Machine& m, int hz, int ticks, double soundSeconds, double holdSeconds) override;
+    void Pause(Machine& m, double pause_s) override;
+    void Tone(Machine& m, int tone_hz, int ticks, double sound_s, double hold_s) override;
     void ModeChanged(Machine& m) override;
 
   private:
