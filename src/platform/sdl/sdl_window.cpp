@@ -27,7 +27,7 @@ PictureRect Placement(const SdlWindow& w) {
 
 } // namespace
 
-bool OpenSdlWindow(SdlWindow& w, std::string& error) {
+bool ReachDisplay(std::string& error) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // Ctrl+C belongs to the terminal console
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -47,6 +47,11 @@ bool OpenSdlWindow(SdlWindow& w, std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    return true;
+}
+
+bool OpenSdlWindow(SdlWindow& w, std::string& error) {
+    if (!ReachDisplay(error)) return false;
     SDL_Rect usable{0, 0, 640, 480};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 640, 480};
     const int factor = WindowFactor(usable.w, usable.h);
@@ -144,7 +149,8 @@ void WarpToScreen(SdlWindow& w, int screenX, int screenY) {
     SDL_GetWindowSize(w.window, &windowWidth, &windowHeight);
     const bool over =
         globalX >= left && globalX < left + windowWidth && globalY >= top && globalY < top + windowHeight;
-    if (!over && SDL_GetMouseFocus() != w.window) return;
+    // The desktop pointer is only taken along while the user works in the window.
+    if (!over || SDL_GetKeyboardFocus() != w.window) return;
     int outputWidth = 1, outputHeight = 1;
     SDL_GetRendererOutputSize(w.renderer, &outputWidth, &outputHeight);
     if (outputWidth <= 0 || outputHeight <= 0) return;

@@ -32,6 +32,8 @@ struct SdlWindow {
     int systemX = -1, systemY = -1; // where the system's pointer was last seen, in desktop coordinates
 };
 
+// Connects to the display without opening a window; false with the reason when there is none.
+bool ReachDisplay(std::string& error);
 bool OpenSdlWindow(SdlWindow& w, std::string& error);
 void CloseSdlWindow(SdlWindow& w);
 // Draws the graphics screen when it, the pointer or the window changed.
