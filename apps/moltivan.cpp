@@ -14,11 +14,11 @@ int main(int argc, char** argv) {
     mv::PrepareMachine(m, argc, argv);
     host.Start(m);
     mv::Program p{m};
-    mv::ProgramEnd::Why why = mv::ProgramEnd::Why::Program;
+    mv::ProgramEnd end;
     try {
         mv::RunProgram(p);
-    } catch (const mv::ProgramEnd& end) { why = end.why; } catch (const std::exception& e) {
+    } catch (const mv::ProgramEnd& e) { end = e; } catch (const std::exception& e) {
         return host.Fail(m, e.what());
     }
-    return host.Finish(m, why);
+    return host.Finish(m, end);
 }

@@ -15,8 +15,10 @@ constexpr const char* kUsage = "usage: moltivan-dat build MANIFEST -o FILE [-I D
 
 // One line for a wrong command line; the whole usage only when nothing was asked.
 int Usage(const std::string& problem) {
-    if (problem.empty()) std::fputs(kUsage, stderr);
-    else std::fprintf(stderr, "moltivan-dat: %s; see moltivan-dat --help\n", problem.c_str());
+    if (problem.empty())
+        std::fputs(kUsage, stderr);
+    else
+        std::fprintf(stderr, "moltivan-dat: %s; see moltivan-dat --help\n", problem.c_str());
     return 2;
 }
 

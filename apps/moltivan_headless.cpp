@@ -1,21 +1,50 @@
 // moltivan-headless: the program on a simulated machine, for tests and screenshots.
 #include "platform/files.hpp"
 #include "platform/headless/headless_host.hpp"
+#include "platform/signals.hpp"
 #include "program.hpp"
 #include "run/startup.hpp"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
+// Exit statuses.
+constexpr int kNormalEnd = 0;    // the program ended by itself, or waited for input after the script
+constexpr int kProgramError = 1; // the program ended with its error message (archive missing, damaged)
+constexpr int kBadArguments = 2; // an unknown option, a bad value, an unreadable script or out folder
+constexpr int kLimitReached = 3; // the run was cut off by --limit
+constexpr int kOutputFailed = 4; // a snapshot or report.txt could not be written
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: moltivan-headless [--dir DIR] [--script FILE] [--out DIR] [--start HH:MM:SS] "
-                 "[--limit SECONDS] [-- TAIL...]\n");
-    return 2;
+                 "[--limit SECONDS] [-- TAIL...]\n"
+                 "exit status: 0 normal end, 1 the program's error end, 2 bad arguments or script,\n"
+                 "             3 --limit reached, 4 snapshots or report not written\n");
+    return kBadArguments;
+}
+
+// The out folder is made when it is missing; false with a message when it cannot be used.
+bool PrepareOutFolder(const std::string& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (!error && !std::filesystem::is_directory(dir, error))
+        error = std::make_error_code(std::errc::not_a_directory);
+    if (!error && ::access(dir.c_str(), W_OK | X_OK) != 0)
+        error = std::error_code(errno, std::generic_category());
+    if (!error) return true;
+    std::fprintf(stderr, "moltivan-headless: cannot use --out %s: %s\n", dir.c_str(),
+                 error.message().c_str());
+    return false;
 }
 
 bool ParseClock(const std::string& text, double& seconds) {
@@ -50,8 +79,10 @@ int main(int argc, char** argv) {
             if (!ParseClock(argv[++i], options.start_s)) return Usage();
         } else if (arg == "--limit" && hasValue) {
             char* end = nullptr;
-            options.limit_s = std::strtod(argv[++i], &end);
-            if (*end != '\0' || options.limit_s <= 0) return Usage();
+            const char* text = argv[++i];
+            options.limit_s = std::strtod(text, &end);
+            if (*text == '\0' || *end != '\0' || !std::isfinite(options.limit_s) || options.limit_s <= 0)
+                return Usage();
         } else {
             return Usage();
         }
@@ -69,16 +100,18 @@ int main(int argc, char** argv) {
             const std::vector<uint8_t> data = mv::ReadWholeFile(scriptPath, ok);
             if (!ok) {
                 std::fprintf(stderr, "moltivan-headless: cannot read script %s\n", scriptPath.c_str());
-                return 2;
+                return kBadArguments;
             }
             text.assign(data.begin(), data.end());
         }
         std::string error;
         if (!mv::ParseScript(text, script, error)) {
             std::fprintf(stderr, "moltivan-headless: %s: %s\n", scriptPath.c_str(), error.c_str());
-            return 2;
+            return kBadArguments;
         }
     }
+    if (!PrepareOutFolder(options.outDir)) return kBadArguments;
+    mv::InstallSignalHandlers(false);
 
     mv::HeadlessHost host(options);
     host.SetScript(std::move(script));
@@ -89,8 +122,12 @@ int main(int argc, char** argv) {
     machine.coprocessor = true;
     machine.random.seed(1);
     mv::Program program(machine);
+    mv::ProgramEnd end;
     try {
         mv::RunProgram(program);
-    } catch (const mv::ProgramEnd& end) { host.Finish(machine, end.why); }
-    return 0;
+    } catch (const mv::ProgramEnd& e) { end = e; }
+    host.Finish(machine, end.why);
+    if (host.outputFailed) return kOutputFailed;
+    if (end.why == mv::ProgramEnd::Why::Limit) return kLimitReached;
+    return end.why == mv::ProgramEnd::Why::Error ? kProgramError : kNormalEnd;
 }

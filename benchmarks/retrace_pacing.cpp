@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
         last = now;
     }
     const double total = std::chrono::duration<double>(last - start).count();
-    host.Finish(m, mv::ProgramEnd::Why::Program);
+    host.Finish(m, mv::ProgramEnd{});
     std::sort(gaps.begin(), gaps.end());
     const double rate = frames / total;
     std::printf("retraces: %d in %.3f s = %.3f Hz (%.3f %% from 60 Hz); frame gap median %.3f ms, "

@@ -1,6 +1,7 @@
 #include "archive/archive.hpp"
 
 #include "platform/console.hpp"
+#include "platform/cp437.hpp"
 #include "platform/program_end.hpp"
 #include "platform/vga.hpp"
 
@@ -135,8 +136,8 @@ int32_t RequireResource(Program& p, std::string_view name) {
     if (const ResourceRecord* r = FindRecord(p.archive, name)) return r->position;
     // Reading from position 0 instead would draw the header as a font or a picture.
     SetTextMode(p.m);
-    ConsolePrint(p.m, "Datendatei unvollst\x84ndig: " + std::string(name) + " fehlt!", true);
-    EndProgram();
+    ConsolePrint(p.m, "Datendatei unvollständig: "_cp437 + std::string(name) + " fehlt!", true);
+    EndProgram(ProgramEnd::Why::Error);
 }
 
 void LoadCatalogue(Program& p) {

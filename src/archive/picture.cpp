@@ -2,6 +2,7 @@
 
 #include "archive/archive.hpp"
 #include "platform/console.hpp"
+#include "platform/cp437.hpp"
 #include "platform/program_end.hpp"
 #include "platform/timing.hpp"
 #include "platform/vga.hpp"
@@ -95,8 +96,8 @@ void PcxDecoder(Program& p, int16_t& x, int16_t& y, int32_t position, int16_t wi
     const int height = static_cast<int16_t>(byteAt(1) | (byteAt(2) << 8));
     if (width > kMostBytesPerLine || height > kMostLines) {
         SetTextMode(m);
-        ConsolePrint(m, "Datendatei zerst\x94rt!", true);
-        EndProgram();
+        ConsolePrint(m, "Datendatei zerstört!"_cp437, true);
+        EndProgram(ProgramEnd::Why::Error);
     }
     if (x < 0) x = static_cast<int16_t>(40 - width / 2);
     if (y < 0) y = static_cast<int16_t>(240 - height / 2);

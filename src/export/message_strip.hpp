@@ -1,6 +1,7 @@
 #pragma once
 // The messageStrip of the button band, where the exports tell how they went.
 
+#include "platform/cp437.hpp"
 #include "program.hpp"
 
 #include <string_view>
@@ -14,7 +15,7 @@ constexpr int kMessageStripBytes = 60;
 
 constexpr std::string_view kNothingToExport = "Keine exportierbaren Daten an dieser Stelle...";
 constexpr std::string_view kPleaseWait = "Bitte warten...";
-constexpr std::string_view kExportFailed = "Export auf schreibgesch\x81tze Datentr\x84ger nicht m\x94glich!";
+constexpr std::string_view kExportFailed = "Export auf schreibgeschütze Datenträger nicht möglich!"_cp437;
 
 constexpr int kSuccessTone_hz = 900, kSuccessTone_ticks = 1;
 constexpr int kFailureTone_hz = 80, kFailureTone_ticks = 3;

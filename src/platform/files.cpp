@@ -1,6 +1,7 @@
 #include "platform/files.hpp"
 
 #include "platform/host.hpp"
+#include "platform/signals.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -120,6 +121,7 @@ bool CreateOutputFile(Machine& m, std::string_view name, OutputFile& out) {
                 ::fchmod(::fileno(f), st.st_mode & 07777);
             out.file.reset(f);
             out.temporary = temporary;
+            SetTemporaryFile(temporary.c_str());
             return true;
         }
         if (errno != EEXIST) break;
@@ -160,16 +162,21 @@ bool FinishOutputFile(Machine& m, OutputFile& out) {
         RecordFailure(m, error);
         ::unlink(out.temporary.c_str());
         out.temporary.clear();
+        SetTemporaryFile(nullptr);
         return false;
     }
     out.temporary.clear();
+    SetTemporaryFile(nullptr);
     if (m.host) m.host->FileWritten(m, out.name, out.bytes);
     return true;
 }
 
 void DiscardOutputFile(OutputFile& out) {
     out.file.reset();
-    if (!out.temporary.empty()) ::unlink(out.temporary.c_str());
+    if (!out.temporary.empty()) {
+        ::unlink(out.temporary.c_str());
+        SetTemporaryFile(nullptr);
+    }
     out.temporary.clear();
 }
 

@@ -12,8 +12,8 @@ struct Host {
     virtual ~Host() = default;
     // Wall-clock seconds since midnight, not yet rounded to clock ticks.
     virtual double WallSeconds(Machine& m) = 0;
-    // An input poll: move pending keys, pointer motion and buttons into the model. A host may wait
-    // a little for the next event when the program sits in a pure input-wait loop.
+    // An input poll: move pending keys, pointer motion and buttons (MousePress, MouseRelease) into
+    // the model. A host may wait a little for the next event while InInputWait(m).
     virtual void PollInput(Machine& m) = 0;
     // Returns at the start of the next vertical retrace.
     virtual void WaitRetrace(Machine& m) = 0;

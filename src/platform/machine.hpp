@@ -97,7 +97,8 @@ struct MouseDriver {
     std::array<uint16_t, 16> screenMask{};
     std::array<uint16_t, 16> cursorMask{};
     int16_t hotX = 0, hotY = 0;
-    bool readSinceChange = false; // set when the program read the buttons (for scripted clicks)
+    bool readSinceChange = false; // set when the program read the buttons
+    uint16_t latchedRelease = 0;  // buttons let go before the program read them pressed
 };
 
 struct Keyboard {
@@ -124,5 +125,14 @@ struct Machine {
     // several in a row mean the program sits in a pure input-wait loop.
     int emptyPolls = 0;
 };
+
+// Empty input polls in a row that make a pure input-wait loop.
+constexpr int kInputWaitPolls = 4;
+
+// True while the program only waits for input and none is waiting: a host may then sleep until
+// the next event instead of returning at once.
+inline bool InInputWait(const Machine& m) {
+    return m.emptyPolls >= kInputWaitPolls && m.keyboard.keys.empty();
+}
 
 } // namespace mv

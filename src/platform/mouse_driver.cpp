@@ -32,9 +32,14 @@ uint16_t MouseRead(Machine& m, int16_t& x, int16_t& y) {
     if (m.host) m.host->PollInput(m);
     x = m.mouse.x;
     y = m.mouse.y;
+    const uint16_t buttons = m.mouse.buttons;
     m.mouse.readSinceChange = true;
-    if (m.mouse.buttons != 0) m.emptyPolls = 0;
-    return m.mouse.buttons;
+    if (m.mouse.latchedRelease != 0) {
+        m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons & ~m.mouse.latchedRelease);
+        m.mouse.latchedRelease = 0;
+    }
+    if (buttons != 0) m.emptyPolls = 0;
+    return buttons;
 }
 
 void MouseSetPosition(Machine& m, int16_t x, int16_t y) {
@@ -69,6 +74,24 @@ void MouseSetShape(Machine& m, const uint8_t shape[64], int16_t hotX, int16_t ho
 void MouseMoveTo(MouseDriver& mouse, int x, int y) {
     mouse.x = static_cast<int16_t>(std::clamp<int>(x, mouse.xMin, mouse.xMax));
     mouse.y = static_cast<int16_t>(std::clamp<int>(y, mouse.yMin, mouse.yMax));
+}
+
+void MousePress(MouseDriver& mouse, uint16_t buttons) {
+    mouse.buttons = static_cast<uint16_t>(mouse.buttons | buttons);
+    mouse.latchedRelease = static_cast<uint16_t>(mouse.latchedRelease & ~buttons);
+    mouse.readSinceChange = false;
+}
+
+void MouseRelease(MouseDriver& mouse, uint16_t buttons) {
+    if (mouse.readSinceChange)
+        mouse.buttons = static_cast<uint16_t>(mouse.buttons & ~buttons);
+    else
+        mouse.latchedRelease = static_cast<uint16_t>(mouse.latchedRelease | (mouse.buttons & buttons));
+}
+
+void MouseDropButtons(MouseDriver& mouse) {
+    mouse.buttons = 0;
+    mouse.latchedRelease = 0;
 }
 
 bool MouseVisible(const MouseDriver& mouse) {

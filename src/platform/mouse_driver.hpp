@@ -20,6 +20,12 @@ void MouseSetVerticalRange(Machine& m, int16_t yMin, int16_t yMax);
 void MouseSetShape(Machine& m, const uint8_t shape[64], int16_t hotX, int16_t hotY);
 // Host side: move to a position, held in the range.
 void MouseMoveTo(MouseDriver& mouse, int x, int y);
+// Host side: buttons pressed and let go. A press the program has not read yet stays down until
+// one read has seen it, so a click between two polls still counts.
+void MousePress(MouseDriver& mouse, uint16_t buttons);
+void MouseRelease(MouseDriver& mouse, uint16_t buttons);
+// Host side: every button up at once, read or not (the window lost the focus, or a new one opened).
+void MouseDropButtons(MouseDriver& mouse);
 bool MouseVisible(const MouseDriver& mouse);
 
 } // namespace mv

@@ -27,6 +27,10 @@ bool WritePng(const std::string& path, int width, int height, int colourType, in
         png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth,
                      colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         if (palette) png_set_PLTE(png, info, palette->data(), static_cast<int>(palette->size()));
+        // Screens repeat rows and runs of few colours: the fastest level and one fixed filter keep them
+        // small.
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
         png_write_info(png, info);
         for (int y = 0; y < height; ++y)
             png_write_row(png, const_cast<png_bytep>(rows.data() + static_cast<size_t>(y) * stride));

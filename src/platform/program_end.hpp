@@ -4,12 +4,15 @@
 namespace mv {
 
 struct ProgramEnd {
-    enum class Why { Program, Idle, Limit, WindowClosed, Interrupted };
+    // Program: the run's own end (closing message, help page, setup left with Esc); Error: an end
+    // with a message about the archive or the display; the others come from the host.
+    enum class Why { Program, Error, Idle, Limit, WindowClosed, Interrupted };
     Why why = Why::Program;
+    int signal = 0; // for Interrupted: the signal that asked for the end
 };
 
-[[noreturn]] inline void EndProgram(ProgramEnd::Why why = ProgramEnd::Why::Program) {
-    throw ProgramEnd{why};
+[[noreturn]] inline void EndProgram(ProgramEnd::Why why = ProgramEnd::Why::Program, int signal = 0) {
+    throw ProgramEnd{why, signal};
 }
 
 } // namespace mv

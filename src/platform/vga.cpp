@@ -46,11 +46,36 @@ inline bool OnScreen(int x, int y) {
     return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
 }
 
+// Writes whole bytes between the masked first and last byte of an on-screen span x1 <= x2.
+void Span(Vga& vga, int x1, int x2, int y, uint8_t colour) {
+    const size_t first = static_cast<size_t>(y * kBytesPerRow + (x1 >> 3));
+    const size_t last = static_cast<size_t>(y * kBytesPerRow + (x2 >> 3));
+    const auto firstMask = static_cast<uint8_t>(0xFF >> (x1 & 7));
+    const auto lastMask = static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
+    for (int p = 0; p < 4; ++p) {
+        auto& plane = vga.planes[static_cast<size_t>(p)];
+        const uint8_t fill = (colour >> p) & 1 ? 0xFF : 0;
+        const auto put = [&](size_t at, uint8_t mask) {
+            plane[at] = static_cast<uint8_t>((plane[at] & ~mask) | (fill & mask));
+        };
+        if (first == last) {
+            put(first, static_cast<uint8_t>(firstMask & lastMask));
+            continue;
+        }
+        put(first, firstMask);
+        std::fill(plane.begin() + static_cast<std::ptrdiff_t>(first + 1),
+                  plane.begin() + static_cast<std::ptrdiff_t>(last), fill);
+        put(last, lastMask);
+    }
+    std::fill_n(vga.indices.begin() + y * kScreenWidth + x1, x2 - x1 + 1, colour);
+    vga.changedRows.set(static_cast<size_t>(y));
+}
+
 void HorizontalSpan(Vga& vga, int x1, int x2, int y, uint8_t colour) {
     if (y < 0 || y >= kScreenHeight) return;
     x1 = std::max(x1, 0);
     x2 = std::min(x2, kScreenWidth - 1);
-    for (int x = x1; x <= x2; ++x) PutPixel(vga, x, y, colour);
+    if (x1 <= x2) Span(vga, x1, x2, y, colour);
 }
 
 } // namespace
@@ -166,17 +191,7 @@ void FillBox(Machine& m, int x1, int y1, int x2, int y2, uint8_t colour) {
     x1 = std::max(x1, 0), y1 = std::max(y1, 0);
     x2 = std::min(x2, kScreenWidth - 1), y2 = std::min(y2, kScreenHeight - 1);
     if (x1 > x2 || y1 > y2) return;
-    for (int y = y1; y <= y2; ++y) {
-        const int row = y * kBytesPerRow;
-        int x = x1;
-        for (; x <= x2 && (x & 7); ++x) PutPixel(m.vga, x, y, colour);
-        for (; x + 7 <= x2; x += 8)
-            for (int p = 0; p < 4; ++p)
-                m.vga.planes[p][static_cast<size_t>(row + (x >> 3))] = (colour >> p) & 1 ? 0xFF : 0;
-        for (; x <= x2; ++x) PutPixel(m.vga, x, y, colour);
-        std::fill_n(m.vga.indices.begin() + y * kScreenWidth + x1, x2 - x1 + 1, colour);
-    }
-    RowsChanged(m.vga, y1, y2);
+    for (int y = y1; y <= y2; ++y) Span(m.vga, x1, x2, y, colour);
     Changed(m);
 }
 

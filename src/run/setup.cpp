@@ -2,6 +2,7 @@
 
 #include "archive/palette.hpp"
 #include "platform/console.hpp"
+#include "platform/cp437.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/program_end.hpp"
 #include "platform/timing.hpp"
@@ -28,18 +29,16 @@ constexpr std::array<Finding, 11> kFindings{{
     {" Anzahl der aktiven Prozessoren: ", 0.7, "1"},
     {"     Mathematischer Coprozessor: ", 0.5, "gefunden"},
     {"    Seriennummer des Prozessors: ", 0.2, "CDR8XR-63990T30-A7"},
-    {"                 CPU-Temperatur: ", 0.8,
-     "78.34 \xF8"
-     "C"},
+    {"                 CPU-Temperatur: ", 0.8, "78.34 °C"_cp437},
     {"                Arbeitsspeicher: ", 0.2, "ausreichend"},
     {"           Test der Echtzeituhr: ", 0.3, "RTC gefunden"},
     {"                        Monitor: ", -1.0, "17 Zoll"},
-    {"   Typ der prim\x84ren Grafikkarte: ", 0.2, "EISA oder AGP Mode 2X"},
+    {"   Typ der primären Grafikkarte: "_cp437, 0.2, "EISA oder AGP Mode 2X"},
     {"          Status des Netzwerkes: ", 2.5, "Nicht erkannt oder fehlerhaft"},
     {"                 Betriebssystem: ", 2.0, "Allgemeine Schutzverletzung in 0001:55AF"},
-    {"    Microsoft Internet-Explorer: ", 0.4, "Version 3.0 oder h\x94her"},
+    {"    Microsoft Internet-Explorer: ", 0.4, "Version 3.0 oder höher"_cp437},
 }};
-constexpr std::string_view kUsbLabel = "         Suche nach USB-Ger\x84ten: ";
+constexpr std::string_view kUsbLabel = "         Suche nach USB-Geräten: "_cp437;
 
 constexpr bool LabelsAligned() {
     for (const Finding& f : kFindings)
@@ -71,10 +70,7 @@ void CrashScreen(Machine& m) {
     ConsoleLocate(m, 13, 25);
     ConsolePrint(m, "Manuelles Setup ist erforderlich.", false);
     ConsoleLocate(m, 15, 16);
-    ConsolePrint(m,
-                 "Dr\x81"
-                 "cken Sie eine beliebige Taste, um fortzusetzen.",
-                 false);
+    ConsolePrint(m, "Drücken Sie eine beliebige Taste, um fortzusetzen."_cp437, false);
     SetPaletteEntry(m, 0, 0, 0, 0);
     WaitForKey(m);
 }
@@ -118,7 +114,7 @@ int16_t SetupChooser(Program& p, std::string_view title, std::string_view items,
     ConsolePrint(m, kSetupBar, false);
     ConsoleSetColours(m, 15, 0);
     ConsoleLocate(m, 3, 2);
-    ConsolePrint(m, std::string(title) + " ausw\x84hlen...", false);
+    ConsolePrint(m, std::string(title) + " auswählen..."_cp437, false);
 
     // At most 12 items fit the chooser; text past the twelfth is left out rather than overrunning it.
     std::array<std::string_view, 12> item{};
@@ -155,7 +151,7 @@ int16_t SetupChooser(Program& p, std::string_view title, std::string_view items,
         } else if (key == "\x1B") {
             ConsoleSetColours(m, 7, 0);
             ConsoleClear(m);
-            ConsolePrint(m, "Setup unvollst\x84ndig...", true);
+            ConsolePrint(m, "Setup unvollständig..."_cp437, true);
             EndProgram();
         }
     }
@@ -184,7 +180,7 @@ void RunSetup(Program& p) {
                      rate);
     }
     int16_t device = 0;
-    SetupChooser(p, "Grafikkarte oder VR-Ger\x84t",
+    SetupChooser(p, "Grafikkarte oder VR-Gerät"_cp437,
                  "Standard VGA-Grafikkarte@VESA 2.0 kompatibel@VESA 3.0 kompatibel@VFX-1@CyberMaxx@I-Glasses@"
                  "3D-Max@Crystal Eyes@Windows DirectX 6.1@OpenGL-Beschleuniger",
                  device);
@@ -192,11 +188,7 @@ void RunSetup(Program& p) {
     ConsoleSetColours(m, 15, 0);
     ConsoleLocate(m, 16, 2);
     if (device >= 3) {
-        ConsolePrint(m,
-                     "\x9A"
-                     "berpr\x81"
-                     "fe Ausgabeger\x84t...",
-                     false);
+        ConsolePrint(m, "Überprüfe Ausgabegerät..."_cp437, false);
         Pause(m, 1.4);
         ConsoleLocate(m, 17, 2);
         ConsolePrint(m, "Fehler bei der Initialisierung! Standard VGA wird benutzt...", false);

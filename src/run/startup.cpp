@@ -6,6 +6,7 @@
 #include "archive/picture.hpp"
 #include "input/pointer.hpp"
 #include "platform/console.hpp"
+#include "platform/cp437.hpp"
 #include "platform/files.hpp"
 #include "platform/program_end.hpp"
 #include "platform/timing.hpp"
@@ -39,7 +40,7 @@ void PrintHelpPage(Machine& m) {
     ConsoleSetColours(m, 7, 0);
     ConsoleLineEnd(m);
     ConsolePrint(m, " MOLTIVAN [Parameter [Parameter] ...]", true);
-    ConsolePrint(m, "   S         -  Startet das Setup f\x81r Ton und Grafikeinstellungen", true);
+    ConsolePrint(m, "   S         -  Startet das Setup für Ton und Grafikeinstellungen"_cp437, true);
     ConsolePrint(m, "   Q         -  Quick-Start ohne Intro und Ende-Bildschirm", true);
     ConsolePrint(m, "   M         -  Auf die Mausbedienung komplett verzichten", true);
     ConsolePrint(m, "   ? oder H  -  Diese Hilfe anzeigen", true);
@@ -59,7 +60,7 @@ void GraphicsStart(Program& p) {
         // The archive was there a moment ago; without it nothing can be shown.
         SetTextMode(m);
         ConsolePrint(m, kMissingArchive, true);
-        EndProgram();
+        EndProgram(ProgramEnd::Why::Error);
     }
     LoadFont(p);
     if (!OptionSelected(p, 'q')) {
@@ -79,7 +80,7 @@ void RunProgram(Program& p) {
     Machine& m = p.m;
     if (!FileExists(m, "MOLTIVAN.DAT")) {
         ConsolePrint(m, kMissingArchive, true);
-        EndProgram();
+        EndProgram(ProgramEnd::Why::Error);
     }
     p.run.startMinute = static_cast<int16_t>(static_cast<long>(SecondsSinceMidnight(m)) / 60);
     p.run.commandLine = LowerCase(m.commandTail);

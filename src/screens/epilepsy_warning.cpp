@@ -3,6 +3,7 @@
 #include "archive/font.hpp"
 #include "archive/palette.hpp"
 #include "input/pointer.hpp"
+#include "platform/cp437.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/timing.hpp"
 #include "platform/vga.hpp"
@@ -16,15 +17,14 @@ namespace {
 
 constexpr std::array<std::string_view, 9> kWarningLines{
     "Bei einem  sehr kleinen Prozentsatz von Personen  kann es zu",
-    "epileptischen Anf\x84llen  kommen, wenn sie bestimmten Lichtre-",
+    "epileptischen Anfällen  kommen, wenn sie bestimmten Lichtre-"_cp437,
     "flexen oder  Lichtmustern ausgesetzt werden, denen man heute",
-    "\x81"
-    "berall begegnet.  Auch Personen, die  zuvor noch nie  einen",
-    "Anfall hatten,  k\x94nnten an bisher  nicht erkannter Epilepsie",
+    "überall begegnet.  Auch Personen, die  zuvor noch nie  einen"_cp437,
+    "Anfall hatten,  könnten an bisher  nicht erkannter Epilepsie"_cp437,
     "leiden. Konsultieren Sie sofort  Ihren Arzt,  wenn eines der",
-    "folgenden  Symptome auftreten sollte:  Schwindelgef\x81hl, Seh-",
-    "st\x94rung, Muskelzucken oder jegliche Art unkontrollierter Be-",
-    "wegung, Bewu\xE1tseinsverlust, Desorientierung oder Kr\x84mpfe.",
+    "folgenden  Symptome auftreten sollte:  Schwindelgefühl, Seh-"_cp437,
+    "störung, Muskelzucken oder jegliche Art unkontrollierter Be-"_cp437,
+    "wegung, Bewußtseinsverlust, Desorientierung oder Krämpfe."_cp437,
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "viewers/statistics.hpp"
 
 #include "archive/font.hpp"
+#include "platform/cp437.hpp"
 #include "platform/vga.hpp"
 
 #include <array>
@@ -11,7 +12,8 @@ namespace mv {
 
 namespace {
 
-constexpr std::string_view kUmlauts = "\x84\x94\x81\x8E\x99\x9A\xE1";
+constexpr std::string_view kUmlauts = "äöüÄÖÜß"_cp437;
+constexpr char kSharpS = "ß"_cp437[0];
 constexpr std::string_view kPunctuation = ",;.:-!%&/()[]{}=?+*#'<>\"";
 
 std::string Num(int64_t x) {
@@ -45,7 +47,7 @@ Counts CountText(const TextViewerState& v) {
             const char ch = line[i];
             if (ch == ' ' && i < trimmed) ++c.blanks;
             if (kUmlauts.find(ch) != std::string_view::npos) ++c.umlauts;
-            if (ch == '\xE1') ++c.sharpS;
+            if (ch == kSharpS) ++c.sharpS;
             if (ch >= '0' && ch <= '9') ++c.digits;
             if (ch >= 'A' && ch <= 'Z') ++c.capitals;
             if (kPunctuation.find(ch) != std::string_view::npos) ++c.punctuation;
@@ -69,19 +71,15 @@ std::string StatisticsLine(const TextViewerState& v, int step) {
         return "Eine Zeile ist im Durchschnitt" + Num(RoundedQuotient(c.trimmedSum, c.nonBlankLines)) +
                " Zeichen lang, maximal" + Num(v.lineWidth) + ".";
     case 3:
-        return "Der Text enth\x84lt" + Num(c.blanks) + " Leerzeichen, das sind" + percent(c.blanks) +
+        return "Der Text enthält"_cp437 + Num(c.blanks) + " Leerzeichen, das sind" + percent(c.blanks) +
                " Prozent.";
     case 4:
         if (c.umlauts == 0) return "Es sind keine deutschen Umlaute vorhanden.";
-        if (c.sharpS == 0) return "Es gibt" + Num(c.umlauts) + " Umlaute, jedoch kein einziges \xE1.";
-        return "Es gibt" + Num(c.umlauts) + " Umlaute, davon" + Num(c.sharpS) + " mal das \xE1.";
+        if (c.sharpS == 0) return "Es gibt" + Num(c.umlauts) + " Umlaute, jedoch kein einziges ß."_cp437;
+        return "Es gibt" + Num(c.umlauts) + " Umlaute, davon" + Num(c.sharpS) + " mal das ß."_cp437;
     case 5:
-        return "Au\xE1"
-               "erdem" +
-               percent(c.digits) + "% Zahlen," + percent(c.capitals) +
-               "% Gro\xE1"
-               "buchstaben und" +
-               percent(c.punctuation) + "% Satzzeichen.";
+        return "Außerdem"_cp437 + percent(c.digits) + "% Zahlen," + percent(c.capitals) +
+               "% Großbuchstaben und"_cp437 + percent(c.punctuation) + "% Satzzeichen.";
     default: return v.titleText;
     }
 }

@@ -1,5 +1,6 @@
 #include "archive/archive.hpp"
 #include "archive/picture.hpp"
+#include "platform/cp437.hpp"
 #include "platform/vga.hpp"
 #include "support/archive_builder.hpp"
 #include "support/rig.hpp"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+
+using namespace mv::cp437_literals;
 
 namespace {
 
@@ -68,9 +71,9 @@ TEST(PictureHeader, LargestPictureDecodesAndOneMoreEndsTheRun) {
         Rig rig;
         const int32_t at = LoadPicture(rig, Block(c.width, c.height, std::string(64, '\x01')));
         const auto end = rig.Run([&] { mv::PcxDecoderAt(rig.p, 0, 0, at, 0); });
-        EXPECT_EQ(end, mv::ProgramEnd::Why::Program) << c.width << "x" << c.height;
+        EXPECT_EQ(end, mv::ProgramEnd::Why::Error) << c.width << "x" << c.height;
         EXPECT_EQ(rig.m.vga.mode, mv::DisplayMode::Text);
-        EXPECT_NE(rig.m.console.transcript.find("Datendatei zerst\x94rt!"), std::string::npos);
+        EXPECT_NE(rig.m.console.transcript.find("Datendatei zerstört!"_cp437), std::string::npos);
     }
 }
 

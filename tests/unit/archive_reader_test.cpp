@@ -1,9 +1,12 @@
 #include "archive/archive.hpp"
+#include "platform/cp437.hpp"
 #include "platform/vga.hpp"
 #include "support/archive_builder.hpp"
 #include "support/rig.hpp"
 
 #include <gtest/gtest.h>
+
+using namespace mv::cp437_literals;
 
 namespace {
 
@@ -141,9 +144,9 @@ TEST(ResourceIndex, MissingRequiredResourceEndsTheRunNamingIt) {
     EXPECT_GT(mv::RequireResource(rig.p, "MAUS.CUR"), 0);
 
     const auto end = rig.Run([&] { mv::RequireResource(rig.p, "SCHRIFT.FNT"); });
-    EXPECT_EQ(end, mv::ProgramEnd::Why::Program);
+    EXPECT_EQ(end, mv::ProgramEnd::Why::Error);
     EXPECT_EQ(rig.m.vga.mode, mv::DisplayMode::Text);
-    EXPECT_NE(rig.m.console.transcript.find("Datendatei unvollst\x84ndig: SCHRIFT.FNT fehlt!"),
+    EXPECT_NE(rig.m.console.transcript.find("Datendatei unvollständig: SCHRIFT.FNT fehlt!"_cp437),
               std::string::npos);
 }
 

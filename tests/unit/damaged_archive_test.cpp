@@ -2,6 +2,7 @@
 // nothing outside its screen, memory or folder, and ends early only where a damaged picture header
 // or a missing resource ends it. The sanitizer run checks the memory side of every case.
 #include "dat/commands.hpp"
+#include "platform/cp437.hpp"
 #include "platform/files.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "run/startup.hpp"
@@ -15,12 +16,14 @@
 #include <fstream>
 #include <functional>
 
+using namespace mv::cp437_literals;
+
 namespace {
 
 using mvtest::ArchiveBuilder;
 using Why = mv::ProgramEnd::Why;
 
-constexpr const char* kDestroyed = "Datendatei zerst\x94rt!";
+constexpr const char* kDestroyed = "Datendatei zerstört!"_cp437;
 
 int32_t I32(const std::string& s, size_t at) {
     uint32_t v = 0;
@@ -484,14 +487,14 @@ TEST_P(DamagedArchive, RunsThroughOrEndsWhereTheDamageEndsIt) {
         break;
     case Ends::Destroyed:
         EXPECT_FALSE(missing) << console;
-        EXPECT_EQ(*why, Why::Program);
+        EXPECT_EQ(*why, Why::Error);
         EXPECT_EQ(rig.m.vga.mode, mv::DisplayMode::Text);
         // The message is the last thing the program printed.
         EXPECT_TRUE(console.ends_with(std::string(kDestroyed) + "\n")) << console;
         break;
     case Ends::Missing:
         EXPECT_FALSE(destroyed) << console;
-        EXPECT_EQ(*why, Why::Program);
+        EXPECT_EQ(*why, Why::Error);
         EXPECT_EQ(rig.m.vga.mode, mv::DisplayMode::Text);
         EXPECT_TRUE(console.ends_with(" fehlt!\n")) << console;
         EXPECT_NE(console.find(d.missing), std::string::npos) << console;

@@ -1,3 +1,4 @@
+#include "platform/cp437.hpp"
 #include "screens/epilepsy_warning.hpp"
 
 #include "archive/font.hpp"
@@ -11,6 +12,8 @@
 
 #include <string>
 #include <vector>
+
+using namespace mv::cp437_literals;
 
 namespace {
 
@@ -63,15 +66,14 @@ TEST(EpilepsyWarning, DrawsTheFramedTextAndFadesItIn) {
     const std::vector<std::string> lines{
         "EPILEPSIE WARNUNG",
         "Bei einem  sehr kleinen Prozentsatz von Personen  kann es zu",
-        "epileptischen Anf\x84llen  kommen, wenn sie bestimmten Lichtre-",
+        "epileptischen Anfällen  kommen, wenn sie bestimmten Lichtre-"_cp437,
         "flexen oder  Lichtmustern ausgesetzt werden, denen man heute",
-        "\x81"
-        "berall begegnet.  Auch Personen, die  zuvor noch nie  einen",
-        "Anfall hatten,  k\x94nnten an bisher  nicht erkannter Epilepsie",
+        "überall begegnet.  Auch Personen, die  zuvor noch nie  einen"_cp437,
+        "Anfall hatten,  könnten an bisher  nicht erkannter Epilepsie"_cp437,
         "leiden. Konsultieren Sie sofort  Ihren Arzt,  wenn eines der",
-        "folgenden  Symptome auftreten sollte:  Schwindelgef\x81hl, Seh-",
-        "st\x94rung, Muskelzucken oder jegliche Art unkontrollierter Be-",
-        "wegung, Bewu\xE1tseinsverlust, Desorientierung oder Kr\x84mpfe.",
+        "folgenden  Symptome auftreten sollte:  Schwindelgefühl, Seh-"_cp437,
+        "störung, Muskelzucken oder jegliche Art unkontrollierter Be-"_cp437,
+        "wegung, Bewußtseinsverlust, Desorientierung oder Krämpfe."_cp437,
     };
     mv::DrawText(expected.p, 31, 145, lines[0]);
     for (size_t i = 1; i < lines.size(); ++i)

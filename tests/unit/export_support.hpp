@@ -1,6 +1,7 @@
 #pragma once
 // What the export tests share: catalogue entries in one line, byte comparisons, the failure text.
 
+#include "platform/cp437.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "support/archive_builder.hpp"
 
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace mvtest {
+
+using namespace mv::cp437_literals;
 
 inline TestEntry Item(int level, const std::string& title, const std::string& fileName,
                       const std::string& data) {
@@ -29,7 +32,7 @@ inline ::testing::AssertionResult SameBytes(const std::string& actual, const std
     return ::testing::AssertionFailure() << "first difference at byte " << i << " of " << expected.size();
 }
 
-inline const std::string kFailed = "Export auf schreibgesch\x81tze Datentr\x84ger nicht m\x94glich!";
+inline const std::string kFailed = "Export auf schreibgeschütze Datenträger nicht möglich!"_cp437;
 
 using ToneList = std::vector<std::pair<int, int>>;
 

@@ -3,6 +3,7 @@
 #include "archive/font.hpp"
 #include "export/export_entry.hpp"
 #include "export/pcx_writer.hpp"
+#include "platform/cp437.hpp"
 #include "platform/files.hpp"
 #include "platform/vga.hpp"
 #include "support/archive_builder.hpp"
@@ -18,6 +19,8 @@
 #include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
+
+using namespace mv::cp437_literals;
 
 namespace {
 
@@ -259,9 +262,7 @@ TEST(PlainFileName, Cases) {
         {"\x01X.PCX", false},
         {"X.PCX\x1F", false},
         {"X\x7F.PCX", false},
-        {"B\x81"
-         "CHER.TXT",
-         true},
+        {"BüCHER.TXT"_cp437, true},
     };
     for (const auto& [name, plain] : cases) EXPECT_EQ(mv::IsPlainFileName(name), plain) << name;
 }

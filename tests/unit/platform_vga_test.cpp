@@ -2,6 +2,7 @@
 #include "platform/vga.hpp"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -86,6 +87,43 @@ TEST(Boxes, PrimitivesClipAtTheScreenEdges) {
     EXPECT_EQ(mv::PixelColour(m.vga, 639, 479), 5);
     EXPECT_EQ(mv::PixelColour(m.vga, 610, 0), 6);
 }
+
+struct SpanCase {
+    int x1, x2;   // as passed to the primitive
+    int from, to; // the pixels that must take the colour
+};
+
+class Spans : public testing::TestWithParam<SpanCase> {};
+
+// Over a background of every colour, a span sets exactly its pixels in all planes, whichever bits of
+// its first and last byte it covers.
+TEST_P(Spans, LinesAndBoxesSetTheirPixelsAndKeepTheRest) {
+    const SpanCase c = GetParam();
+    for (const bool box : {false, true}) {
+        mv::Machine m;
+        mv::SetGraphicsMode(m);
+        std::mt19937 bits(7);
+        for (auto& plane : m.vga.planes)
+            for (auto& b : plane) b = static_cast<uint8_t>(bits());
+        const mv::Vga before = m.vga;
+        if (box)
+            mv::FillBox(m, c.x1, 9, c.x2, 10, 6);
+        else
+            mv::DrawLine(m, c.x1, 10, c.x2, 10, 6);
+        for (int y = 8; y <= 11; ++y)
+            for (int x = 0; x < mv::kScreenWidth; ++x) {
+                const bool inside = x >= c.from && x <= c.to && (y == 10 || (box && y == 9));
+                ASSERT_EQ(mv::PixelColour(m.vga, x, y), inside ? 6 : mv::PixelColour(before, x, y))
+                    << (box ? "box " : "line ") << x << "," << y;
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, Spans,
+                         testing::Values(SpanCase{3, 3, 3, 3}, SpanCase{3, 5, 3, 5}, SpanCase{0, 7, 0, 7},
+                                         SpanCase{7, 8, 7, 8}, SpanCase{8, 15, 8, 15}, SpanCase{9, 22, 9, 22},
+                                         SpanCase{5, 634, 5, 634}, SpanCase{20, 3, 3, 20},
+                                         SpanCase{-10, 2, 0, 2}, SpanCase{637, 900, 637, 639}));
 
 TEST(Render, ColourNShowsRegisterNAndThePointerIsComposedOverIt) {
     mv::Machine m;

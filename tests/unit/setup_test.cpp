@@ -1,3 +1,4 @@
+#include "platform/cp437.hpp"
 #include "run/setup.hpp"
 
 #include "platform/console.hpp"
@@ -8,6 +9,8 @@
 
 #include <string>
 #include <vector>
+
+using namespace mv::cp437_literals;
 
 namespace {
 
@@ -99,24 +102,22 @@ TEST(SystemCheck, PrintsTheFindingsWithTheirPausesAndColonsInColumn32) {
         {"    Seriennummer des Prozessors: ", 0.2},
         {"CDR8XR-63990T30-A7\n", 0.2},
         {"                 CPU-Temperatur: ", 0.8},
-        {"78.34 \xF8"
-         "C\n",
-         0.2},
+        {"78.34 °C\n"_cp437, 0.2},
         {"                Arbeitsspeicher: ", 0.2},
         {"ausreichend\n", 0.2},
         {"           Test der Echtzeituhr: ", 0.3},
         {"RTC gefunden\n", 0.2},
         {"                        Monitor: ", -1},
         {"17 Zoll\n", 0.2},
-        {"   Typ der prim\x84ren Grafikkarte: ", 0.2},
+        {"   Typ der primären Grafikkarte: "_cp437, 0.2},
         {"EISA oder AGP Mode 2X\n", 0.2},
         {"          Status des Netzwerkes: ", 2.5},
         {"Nicht erkannt oder fehlerhaft\n", 0.2},
         {"                 Betriebssystem: ", 2.0},
         {"Allgemeine Schutzverletzung in 0001:55AF\n", 0.2},
         {"    Microsoft Internet-Explorer: ", 0.4},
-        {"Version 3.0 oder h\x94her\n", 0.2},
-        {"         Suche nach USB-Ger\x84ten: ", 3.0},
+        {"Version 3.0 oder höher\n"_cp437, 0.2},
+        {"         Suche nach USB-Geräten: "_cp437, 3.0},
         {"", -1},
     };
     ASSERT_EQ(r.recorder.events.size(), expected.size());
@@ -187,11 +188,7 @@ TEST(SystemCheck, ShowsTheCrashScreenUntilAKey) {
             break;
         case 12: want = at("Die automatische Hardwareerkennung ist fehlgeschlagen.", 14); break;
         case 13: want = at("Manuelles Setup ist erforderlich.", 25); break;
-        case 15:
-            want = at("Dr\x81"
-                      "cken Sie eine beliebige Taste, um fortzusetzen.",
-                      16);
-            break;
+        case 15: want = at("Drücken Sie eine beliebige Taste, um fortzusetzen."_cp437, 16); break;
         }
         EXPECT_EQ(Row(r.m, row), want) << row;
         for (int col = 1; col <= 80; ++col)
@@ -209,7 +206,7 @@ TEST(SystemCheck, KeysTypedDuringTheDetectionLeaveTheCrashScreenAndReachTheFirst
     };
     ASSERT_FALSE(r.Run([&] { mv::RunSetup(r.p); }));
     const std::string& t = r.m.console.transcript;
-    EXPECT_EQ(CountOf(t, " ausw\x84hlen..."), 3);
+    EXPECT_EQ(CountOf(t, " auswählen..."_cp437), 3);
     EXPECT_LT(t.find("Soundkarte ausw"), t.find("Soundfrequenz ausw"));
     EXPECT_EQ(t.find("Portadresse"), std::string::npos);
     EXPECT_TRUE(r.m.keyboard.keys.empty());
@@ -222,7 +219,7 @@ TEST(SetupChooser, DrawsTheTitleBarTheItemsAndTheHighlight) {
     EXPECT_EQ(mv::SetupChooser(r.p, "Soundkarte", "Keine Soundkarte@PC Speaker@Adlib", selection), 1);
     EXPECT_EQ(Row(r.m, 1), " molti.van.Setup" + std::string(64, ' '));
     for (int col = 1; col <= 80; ++col) EXPECT_EQ(Attr(r.m, 1, col), 0x7F);
-    EXPECT_EQ(Row(r.m, 3).substr(0, 26), " Soundkarte ausw\x84hlen...  ");
+    EXPECT_EQ(Row(r.m, 3).substr(0, 26), " Soundkarte auswählen...  "_cp437);
     EXPECT_EQ(Attr(r.m, 3, 2), 0x0F);
     const std::vector<std::string> rows{"   1 - Keine Soundkarte ", "   2 - PC Speaker ", "   3 - Adlib "};
     for (int i = 0; i < 3; ++i) {
@@ -273,7 +270,7 @@ TEST(SetupChooser, EscEndsTheRunOnAClearedGreyScreen) {
     SetupRig r;
     r.Keys({"x", kDown, kDown, kEnter, kEsc});
     EXPECT_EQ(r.Run([&] { mv::RunSetup(r.p); }), mv::ProgramEnd::Why::Program);
-    EXPECT_EQ(Row(r.m, 1), "Setup unvollst\x84ndig..." + std::string(58, ' '));
+    EXPECT_EQ(Row(r.m, 1), "Setup unvollständig..."_cp437 + std::string(58, ' '));
     for (int row = 1; row <= 25; ++row) {
         if (row > 1) { EXPECT_EQ(Row(r.m, row), std::string(80, ' ')); }
         for (int col = 1; col <= 80; ++col) EXPECT_EQ(Attr(r.m, row, col), 0x07);
@@ -290,14 +287,14 @@ TEST(RunSetup, AsksTwoThreeOrFiveQuestionsByTheSoundCard) {
         std::vector<std::string> titles;
     };
     const std::vector<Case> cases{
-        {0, {"Soundkarte", "Grafikkarte oder VR-Ger\x84t"}},
-        {1, {"Soundkarte", "Soundfrequenz", "Grafikkarte oder VR-Ger\x84t"}},
+        {0, {"Soundkarte", "Grafikkarte oder VR-Gerät"_cp437}},
+        {1, {"Soundkarte", "Soundfrequenz", "Grafikkarte oder VR-Gerät"_cp437}},
         {2,
          {"Soundkarte", "Portadresse der Soundkarte", "Interrupt der Soundkarte", "Soundfrequenz",
-          "Grafikkarte oder VR-Ger\x84t"}},
+          "Grafikkarte oder VR-Gerät"_cp437}},
         {11,
          {"Soundkarte", "Portadresse der Soundkarte", "Interrupt der Soundkarte", "Soundfrequenz",
-          "Grafikkarte oder VR-Ger\x84t"}},
+          "Grafikkarte oder VR-Gerät"_cp437}},
     };
     for (const Case& c : cases) {
         SetupRig r;
@@ -306,10 +303,10 @@ TEST(RunSetup, AsksTwoThreeOrFiveQuestionsByTheSoundCard) {
         r.Keys({kEnter, kEnter, kEnter, kEnter, kEnter});
         ASSERT_FALSE(r.Run([&] { mv::RunSetup(r.p); }));
         const std::string& t = r.m.console.transcript;
-        EXPECT_EQ(CountOf(t, " ausw\x84hlen..."), static_cast<int>(c.titles.size())) << c.card;
+        EXPECT_EQ(CountOf(t, " auswählen..."_cp437), static_cast<int>(c.titles.size())) << c.card;
         size_t at = 0;
         for (const std::string& title : c.titles) {
-            at = t.find(" " + title + " ausw\x84hlen...", at);
+            at = t.find(" " + title + " auswählen..."_cp437, at);
             EXPECT_NE(at, std::string::npos) << c.card << " " << title;
         }
         EXPECT_EQ(r.m.keyboard.keys.size(), 5 - c.titles.size()) << c.card;
@@ -326,11 +323,11 @@ TEST(RunSetup, StartsEachChooserAtItsInitialItem) {
         if (firstPages.empty() || firstPages.back().first != title) firstPages.emplace_back(title, row);
     const std::vector<std::pair<std::string, int>> expected{
         {"", 0},
-        {" Soundkarte ausw\x84hlen...", 0},
-        {" Portadresse der Soundkarte ausw\x84hlen...", 1},
-        {" Interrupt der Soundkarte ausw\x84hlen...", 2},
-        {" Soundfrequenz ausw\x84hlen...", 5},
-        {" Grafikkarte oder VR-Ger\x84t ausw\x84hlen...", 0},
+        {" Soundkarte auswählen..."_cp437, 0},
+        {" Portadresse der Soundkarte auswählen..."_cp437, 1},
+        {" Interrupt der Soundkarte auswählen..."_cp437, 2},
+        {" Soundfrequenz auswählen..."_cp437, 5},
+        {" Grafikkarte oder VR-Gerät auswählen..."_cp437, 0},
     };
     EXPECT_EQ(firstPages, expected);
 }
@@ -344,15 +341,11 @@ TEST(RunSetup, ClosesWithTheMessageOfTheDevice) {
     const std::vector<Case> cases{
         {2, " Setup wird gespeichert...", "", {2.0}},
         {3,
-         " \x9A"
-         "berpr\x81"
-         "fe Ausgabeger\x84t...",
+         " Überprüfe Ausgabegerät..."_cp437,
          " Fehler bei der Initialisierung! Standard VGA wird benutzt...",
          {1.4, 2.0}},
         {9,
-         " \x9A"
-         "berpr\x81"
-         "fe Ausgabeger\x84t...",
+         " Überprüfe Ausgabegerät..."_cp437,
          " Fehler bei der Initialisierung! Standard VGA wird benutzt...",
          {1.4, 2.0}},
     };

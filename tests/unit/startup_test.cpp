@@ -45,7 +45,7 @@ TEST(Startup, OptionMLeavesThePointerDeviceUnused) {
 TEST(Startup, MissingArchiveComesFirstAndPrintsOneLine) {
     mvtest::Rig rig;
     rig.m.commandTail = "?";
-    EXPECT_EQ(rig.Run([&] { mv::RunProgram(rig.p); }), mv::ProgramEnd::Why::Program);
+    EXPECT_EQ(rig.Run([&] { mv::RunProgram(rig.p); }), mv::ProgramEnd::Why::Error);
     EXPECT_EQ(rig.m.console.transcript,
               "Die Datendatei fehlt oder befindet sich nicht im aktuellen Verzeichnis!\n");
 }

@@ -1,3 +1,4 @@
+#include "platform/cp437.hpp"
 #include "viewers/statistics.hpp"
 
 #include "archive/font.hpp"
@@ -10,6 +11,8 @@
 
 #include <string>
 #include <vector>
+
+using namespace mv::cp437_literals;
 
 namespace {
 
@@ -55,36 +58,24 @@ TEST(Statistics, LinesOfEachStep) {
          Text(60, {" " + std::string(20, 'a') + std::string(10, ' ') + std::string(19, 'b') + "   ",
                    std::string(50, 'c'), std::string(50, 'd') + std::string(5, ' '),
                    std::string(30, 'e') + std::string(19, ' ') + "f"}),
-         3, "Der Text enth\x84lt 30 Leerzeichen, das sind 15 Prozent."},
+         3, "Der Text enthält 30 Leerzeichen, das sind 15 Prozent."_cp437},
         {"12.5 percent rounds up", Text(10, {"abc defg"}), 3,
-         "Der Text enth\x84lt 1 Leerzeichen, das sind 13 Prozent."},
-        {"umlauts with sharp s", Text(10, {"\x84x\x94\xE1", "\x81\xE1"}), 4,
-         "Es gibt 5 Umlaute, davon 2 mal das \xE1."},
-        {"umlauts without sharp s", Text(10, {"\x84\x94\x81\x8E\x99"}), 4,
-         "Es gibt 5 Umlaute, jedoch kein einziges \xE1."},
+         "Der Text enthält 1 Leerzeichen, das sind 13 Prozent."_cp437},
+        {"umlauts with sharp s", Text(10, {"äxöß"_cp437, "üß"_cp437}), 4,
+         "Es gibt 5 Umlaute, davon 2 mal das ß."_cp437},
+        {"umlauts without sharp s", Text(10, {"äöüÄÖ"_cp437}), 4,
+         "Es gibt 5 Umlaute, jedoch kein einziges ß."_cp437},
         {"no umlauts", Text(10, {"aou AOU"}), 4, "Es sind keine deutschen Umlaute vorhanden."},
-        {"capital umlauts are umlauts",
-         Text(12, {"\x8E\x99\x9A"
-                   "ab1,.cd"}),
-         4, "Es gibt 3 Umlaute, jedoch kein einziges \xE1."},
-        {"capital umlauts are no capitals",
-         Text(12, {"\x8E\x99\x9A"
-                   "ab1,.cd"}),
-         5,
-         "Au\xE1"
-         "erdem 10% Zahlen, 0% Gro\xE1"
-         "buchstaben und 20% Satzzeichen."},
+        {"capital umlauts are umlauts", Text(12, {"ÄÖÜab1,.cd"_cp437}), 4,
+         "Es gibt 3 Umlaute, jedoch kein einziges ß."_cp437},
+        {"capital umlauts are no capitals", Text(12, {"ÄÖÜab1,.cd"_cp437}), 5,
+         "Außerdem 10% Zahlen, 0% Großbuchstaben und 20% Satzzeichen."_cp437},
         {"the double quote is punctuation", Text(8, {"Ab\"9"}), 5,
-         "Au\xE1"
-         "erdem 25% Zahlen, 25% Gro\xE1"
-         "buchstaben und 25% Satzzeichen."},
+         "Außerdem 25% Zahlen, 25% Großbuchstaben und 25% Satzzeichen."_cp437},
         {"every punctuation mark counts",
          Text(30, {",;.:-!%&/()[]{}=?+*#'<>\""
                    "abcdef"}),
-         5,
-         "Au\xE1"
-         "erdem 0% Zahlen, 0% Gro\xE1"
-         "buchstaben und 80% Satzzeichen."},
+         5, "Außerdem 0% Zahlen, 0% Großbuchstaben und 80% Satzzeichen."_cp437},
         {"step 6 is the title", Lines(3), 6, "Titel"},
     };
     for (const LineCase& c : cases) EXPECT_EQ(mv::StatisticsLine(c.text, c.step), c.expected) << c.what;
@@ -93,10 +84,8 @@ TEST(Statistics, LinesOfEachStep) {
 TEST(Statistics, TextWithoutCharactersShowsZeros) {
     const TextViewerState v = Text(20, {"", "    ", ""});
     EXPECT_EQ(mv::StatisticsLine(v, 2), "Eine Zeile ist im Durchschnitt 0 Zeichen lang, maximal 20.");
-    EXPECT_EQ(mv::StatisticsLine(v, 3), "Der Text enth\x84lt 0 Leerzeichen, das sind 0 Prozent.");
-    EXPECT_EQ(mv::StatisticsLine(v, 5), "Au\xE1"
-                                        "erdem 0% Zahlen, 0% Gro\xE1"
-                                        "buchstaben und 0% Satzzeichen.");
+    EXPECT_EQ(mv::StatisticsLine(v, 3), "Der Text enthält 0 Leerzeichen, das sind 0 Prozent."_cp437);
+    EXPECT_EQ(mv::StatisticsLine(v, 5), "Außerdem 0% Zahlen, 0% Großbuchstaben und 0% Satzzeichen."_cp437);
     const TextViewerState none = Text(20, {});
     EXPECT_EQ(mv::StatisticsLine(none, 1), "Dieser Text ist 0 Zeilen lang.");
     EXPECT_EQ(mv::StatisticsLine(none, 2), "Eine Zeile ist im Durchschnitt 0 Zeichen lang, maximal 20.");

@@ -33,15 +33,14 @@ struct StepHost final : mv::Host {
     void PollInput(mv::Machine& m) override {
         if (m.mouse.buttons != 0) {
             // Released once read, or after many polls of a program that never reads the buttons.
-            if (m.mouse.readSinceChange || ++heldPolls > 1000) m.mouse.buttons = 0, heldPolls = 0;
-            quiet = 0;
+            if (++heldPolls > 1000) mv::MouseDropButtons(m.mouse), heldPolls = 0;
             return;
         }
+        heldPolls = 0;
         if (!m.keyboard.keys.empty()) return;
-        // Several empty polls in a row: the program sits in its input wait; a long run of
-        // retraces without input: an animation that waits for a key.
-        if (++quiet < 4 && retraces - retracesAtInput < 300) return;
-        quiet = 0;
+        // The program sits in its input wait, or a long run of retraces without input: an
+        // animation that waits for a key.
+        if (!mv::InInputWait(m) && retraces - retracesAtInput < 300) return;
         if (onWait) onWait();
         if (next >= inputs.size()) throw mv::ProgramEnd{mv::ProgramEnd::Why::Idle};
         const Input& in = inputs[next++];
@@ -49,19 +48,15 @@ struct StepHost final : mv::Host {
         if (!in.key.empty()) m.keyboard.keys.push_back(in.key);
         if (in.buttons != 0) {
             mv::MouseMoveTo(m.mouse, in.x, in.y);
-            m.mouse.buttons = in.buttons;
-            m.mouse.readSinceChange = false;
+            mv::MousePress(m.mouse, in.buttons);
+            mv::MouseRelease(m.mouse, in.buttons);
         }
     }
     void WaitRetrace(mv::Machine& m) override {
-        quiet = 0;
         ++retraces;
         rig.host.WaitRetrace(m);
     }
-    void Pause(mv::Machine& m, double seconds) override {
-        quiet = 0;
-        rig.host.Pause(m, seconds);
-    }
+    void Pause(mv::Machine& m, double seconds) override { rig.host.Pause(m, seconds); }
     void Tone(mv::Machine& m, int hz, int ticks, double soundSeconds, double holdSeconds) override {
         rig.host.Tone(m, hz, ticks, soundSeconds, holdSeconds);
     }
@@ -76,7 +71,7 @@ struct StepHost final : mv::Host {
     // inputs are used up).
     std::function<void()> onWait;
     long retraces = 0, retracesAtInput = 0;
-    int quiet = 0, heldPolls = 0;
+    int heldPolls = 0;
 };
 
 // The characters of a text row as one plane shows them: each 8x16 cell matched against the font

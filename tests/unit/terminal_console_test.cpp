@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace mv::cp437_literals;
+
 namespace {
 
 // A terminal with line wrap off, as the console sets it: just enough of one to replay the output.
@@ -130,7 +132,7 @@ void HelpLikePage(mv::Machine& m) {
     mv::ConsolePrint(m, " Titel" + std::string(74, ' '), false);
     mv::ConsoleSetColours(m, 7, 0);
     mv::ConsoleLineEnd(m);
-    mv::ConsolePrint(m, " Zeile f\x81r \x84 und \xE1", true);
+    mv::ConsolePrint(m, " Zeile für ä und ß"_cp437, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -258,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, TerminalKeys,
     testing::Values(
         KeyCase{"Letters", "aZ?", {"a", "Z", "?"}},
-        KeyCase{"Utf8Umlauts", "\xC3\xA4\xC3\x9F", {"\x84", "\xE1"}},
+        KeyCase{"Utf8Umlauts", "\xC3\xA4\xC3\x9F", {"ä"_cp437, "ß"_cp437}},
         KeyCase{"CharacterOutsideCodePage437IsDropped",
                 "\xE2\x82\xAC"
                 "a",
@@ -295,7 +297,7 @@ TEST(TerminalKeys, SequenceSplitAcrossReadsWaits) {
     EXPECT_TRUE(keys.empty());
     mv::DecodeTerminalBytes(decoder, "6~\xC3", keys);
     mv::DecodeTerminalBytes(decoder, "\xBC", keys);
-    EXPECT_EQ(keys, (std::vector<std::string>{ExtendedKey(scan::PageDown), "\x81"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{ExtendedKey(scan::PageDown), "ü"_cp437}));
 }
 
 struct FitCase {

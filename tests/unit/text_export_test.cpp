@@ -3,6 +3,7 @@
 #include "archive/font.hpp"
 #include "export/export_entry.hpp"
 #include "export/text_export.hpp"
+#include "platform/cp437.hpp"
 #include "platform/vga.hpp"
 #include "support/archive_builder.hpp"
 #include "support/rig.hpp"
@@ -16,6 +17,8 @@
 #include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
+
+using namespace mv::cp437_literals;
 
 namespace {
 
@@ -115,18 +118,11 @@ TEST_F(TextExportTest, NoLinesGiveAnEmptyFile) {
 }
 
 TEST_F(TextExportTest, CodePageBytesUnchanged) {
-    const std::vector<std::string> stored{"M\x84"
-                                          "dchen",
-                                          "Stra\xE1"
-                                          "e \x9A"
-                                          "ber"};
+    const std::vector<std::string> stored{"Mädchen"_cp437, "Straße Über"_cp437};
     Load({Item(0, "Umlaute", "UMLAUTE.TXT", mvtest::TextBlockBytes(12, stored))});
     FromBrowser(0);
     const std::string file = rig.ReadFile("UMLAUTE.TXT");
-    EXPECT_EQ(file, std::string("M\x84"
-                                "dchen\r\nStra\xE1"
-                                "e \x9A"
-                                "ber\r\n"));
+    EXPECT_EQ(file, std::string("Mädchen\r\nStraße Über\r\n"_cp437));
     EXPECT_EQ(static_cast<uint8_t>(file[1]), 132);
     EXPECT_EQ(static_cast<uint8_t>(file[13]), 225);
     FromViewer(0, ViewerLines(12, stored));

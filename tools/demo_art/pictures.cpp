@@ -1,4 +1,5 @@
 #include "pictures.hpp"
+#include "platform/cp437.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -295,8 +296,8 @@ Canvas Tabello(const Font& font) {
                         {"Miete", "800,00", "800,00"},
                         {"Lebensmittel", "400,00", "612,35"},
                         {"Disketten", "20,00", "340,00"},
-                        {"Shareware-Geb\x81hren", "0,00", "255,00"},
-                        {"Rasenm\x84her-Simulator", "35,00", "35,00"},
+                        {"Shareware-Gebühren"_cp437, "0,00", "255,00"},
+                        {"Rasenmäher-Simulator"_cp437, "35,00", "35,00"},
                         {"Sonnenbrille", "0,00", "19,95"},
                         {"Sonstiges", "?", "??"},
                         {"", "", ""},
@@ -343,7 +344,7 @@ Canvas Tabello(const Font& font) {
     Cells(c, font, dc + 15, dr + 6, " Ja, bitte ", 0, 7);
     Cells(c, font, dc + 30, dr + 6, " Abbrechen ", 8, 4);
     Cells(c, font, 0, 29, std::string(80, ' '), 0, 3);
-    Cells(c, font, 1, 29, "F1 Hilfe  F2 Speichern  F9 Wunsch  F10 Men\x81", 0, 3);
+    Cells(c, font, 1, 29, "F1 Hilfe  F2 Speichern  F9 Wunsch  F10 Menü"_cp437, 0, 3);
     Cells(c, font, 62, 29, "BEREIT  NUM  14:32", 0, 3);
     return c;
 }

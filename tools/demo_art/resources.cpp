@@ -1,4 +1,5 @@
 #include "resources.hpp"
+#include "platform/cp437.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -51,8 +52,8 @@ Canvas DrawTitlePicture(int number, const Font& font) {
         for (int r = 14; r >= 2; r -= 3) FillCircle(c, 24, 16, r, (r / 3) % 2 ? 11 : 0);
         DrawString(c, font, 52, 0, "MOLTIVAN", 0, 2, 2);
         DrawOutlined(c, font, 48, -2, "MOLTIVAN", 15, 1, 2, 2);
-        DrawString(c, font, 200, 1, "Der Software-Katalog f\x81r Anspruchslose", 10);
-        DrawString(c, font, 200, 15, "Ausgabe 1995 \xFA Diskette 1 von 1", 11);
+        DrawString(c, font, 200, 1, "Der Software-Katalog für Anspruchslose"_cp437, 10);
+        DrawString(c, font, 200, 15, "Ausgabe 1995 · Diskette 1 von 1"_cp437, 11);
         for (int x = 552; x < 636; x += 6)
             FillRect(c, x, 24 - (x - 552) / 6, x + 3, 29, x % 12 == 0 ? 11 : 10);
     } else {
@@ -67,7 +68,7 @@ Canvas DrawTitlePicture(int number, const Font& font) {
             }
         for (int y = 26; y < 32; ++y) FillRect(c, 0, y, 639, y, y % 2 ? 1 : 2);
         DrawOutlined(c, font, 14, -2, "MOLTIVAN", 15, 1, 2, 2);
-        DrawString(c, font, 168, 0, "Herbst/Winter-Ausgabe \xFA noch mehr Eintr\x84ge", 15);
+        DrawString(c, font, 168, 0, "Herbst/Winter-Ausgabe · noch mehr Einträge"_cp437, 15);
         DrawString(c, font, 168, 15, "Alle Preise verstehen sich als Vorschlag.", 0);
     }
     return c;
@@ -135,8 +136,8 @@ Canvas DrawButtonBand(const Font& font) {
     Bevel(c, 75, 4, 564, 27, 8, 15);
     FillRect(c, 76, 5, 563, 26, 0);
     FillRect(c, 80, 8, 559, 23, 8);
-    DrawString(c, font, 64, 7, "\xAF", 3);
-    DrawString(c, font, 566, 7, "\xAE", 3);
+    DrawString(c, font, 64, 7, "»"_cp437, 3);
+    DrawString(c, font, 566, 7, "«"_cp437, 3);
     return c;
 }
 
@@ -197,8 +198,8 @@ Canvas DrawIntroLogo(const Font& font) {
         FillRect(c, 40 + 18 * g, y + 3, 519 - 18 * g, y + 3, static_cast<uint8_t>(g));
     }
     DrawBoldOutlined(c, font, 86, 140, "MOLTIVAN", 15, 0, 6, 6, 3);
-    DrawOutlined(c, font, 280 - TextWidth("p r \x84 s e n t i e r t", 1), 304, "p r \x84 s e n t i e r t", 15,
-                 0, 2, 1);
+    DrawOutlined(c, font, 280 - TextWidth("p r ä s e n t i e r t"_cp437, 1), 304,
+                 "p r ä s e n t i e r t"_cp437, 15, 0, 2, 1);
     return c;
 }
 

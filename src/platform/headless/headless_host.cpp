@@ -13,8 +13,6 @@ namespace mv {
 
 namespace {
 
-constexpr int kIdlePolls = 4;
-
 std::string Seconds(double s) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.3f", s);
@@ -73,8 +71,10 @@ void HeadlessHost::RunScript(Machine& m, bool idle) {
             idleWanted_ = false;
         }
         if (clickButton_) {
-            if (!m.mouse.readSinceChange && !idle && now_s - clickSince_ < 1) return;
+            // The script goes on once the program has read the click, or when it will not read it.
+            if ((m.mouse.buttons & clickButton_) != 0 && !idle && now_s - clickSince_ < 1) return;
             m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons & ~clickButton_);
+            m.mouse.latchedRelease = static_cast<uint16_t>(m.mouse.latchedRelease & ~clickButton_);
             clickButton_ = 0;
             continue;
         }
@@ -86,15 +86,12 @@ void HeadlessHost::RunScript(Machine& m, bool idle) {
             for (char ch : c.text) m.keyboard.keys.emplace_back(1, ch);
             break;
         case K::Mouse: MouseMoveTo(m.mouse, c.x, c.y); break;
-        case K::Down:
-            m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons | c.button);
-            m.mouse.readSinceChange = false;
-            break;
+        case K::Down: MousePress(m.mouse, c.button); break;
         case K::Up: m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons & ~c.button); break;
         case K::Click:
             MouseMoveTo(m.mouse, c.x, c.y);
-            m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons | c.button);
-            m.mouse.readSinceChange = false;
+            MousePress(m.mouse, c.button);
+            MouseRelease(m.mouse, c.button);
             clickButton_ = c.button;
             clickSince_ = now_s;
             break;
@@ -114,7 +111,7 @@ void HeadlessHost::RunScript(Machine& m, bool idle) {
 
 void HeadlessHost::PollInput(Machine& m) {
     FlushConsole(m);
-    const bool idle = m.emptyPolls >= kIdlePolls;
+    const bool idle = InInputWait(m);
     RunScript(m, idle);
     if (!m.keyboard.keys.empty()) return;
     // A button held down while the program polls: time goes on, as it does for the person holding it.
@@ -168,41 +165,42 @@ void HeadlessHost::FileWritten(Machine&, const std::string& name, int64_t bytes)
     Log("file " + name + " " + std::to_string(bytes));
 }
 
+void HeadlessHost::OutputFailed(const std::string& path) {
+    if (!outputFailed) std::fprintf(stderr, "moltivan-headless: cannot write %s\n", path.c_str());
+    outputFailed = true;
+}
+
+void HeadlessHost::WriteText(const std::string& path, const std::string& text) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    bool ok = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (out != nullptr && std::fclose(out) != 0) ok = false;
+    if (!ok) OutputFailed(path);
+}
+
+void HeadlessHost::WriteScreen(Machine& m, const std::string& name) {
+    const Frame f = RenderScreen(m);
+    const std::string png = options.outDir + "/" + name + ".png";
+    if (!WritePngRgb(png, f.width, f.height, f.pixels.data())) OutputFailed(png);
+    if (m.vga.mode == DisplayMode::Text)
+        WriteText(options.outDir + "/" + name + ".txt", ConsoleRowsUtf8(m.console));
+}
+
 void HeadlessHost::Snap(Machine& m, const std::string& name) {
     Log("snap " + name);
-    if (!options.writeFiles) return;
-    const Frame f = RenderScreen(m);
-    WritePngRgb(options.outDir + "/" + name + ".png", f.width, f.height, f.pixels.data());
-    if (m.vga.mode == DisplayMode::Text) {
-        const std::string text = ConsoleRowsUtf8(m.console);
-        if (std::FILE* out = std::fopen((options.outDir + "/" + name + ".txt").c_str(), "wb")) {
-            std::fwrite(text.data(), 1, text.size(), out);
-            std::fclose(out);
-        }
-    }
+    if (options.writeFiles) WriteScreen(m, name);
 }
 
 void HeadlessHost::Finish(Machine& m, ProgramEnd::Why why) {
     FlushConsole(m);
-    if (options.writeFiles) {
-        const Frame f = RenderScreen(m);
-        WritePngRgb(options.outDir + "/final.png", f.width, f.height, f.pixels.data());
-        if (m.vga.mode == DisplayMode::Text) {
-            const std::string text = ConsoleRowsUtf8(m.console);
-            if (std::FILE* out = std::fopen((options.outDir + "/final.txt").c_str(), "wb")) {
-                std::fwrite(text.data(), 1, text.size(), out);
-                std::fclose(out);
-            }
-        }
-    }
+    if (options.writeFiles) WriteScreen(m, "final");
     Log(why == ProgramEnd::Why::Idle    ? "end idle"
         : why == ProgramEnd::Why::Limit ? "end limit"
+        : why == ProgramEnd::Why::Error ? "end error"
                                         : "end program");
     if (!options.writeFiles) return;
-    if (std::FILE* out = std::fopen((options.outDir + "/report.txt").c_str(), "wb")) {
-        for (const std::string& line : report) std::fprintf(out, "%s\n", line.c_str());
-        std::fclose(out);
-    }
+    std::string text;
+    for (const std::string& line : report) text += line + "\n";
+    WriteText(options.outDir + "/report.txt", text);
 }
 
 } // namespace mv

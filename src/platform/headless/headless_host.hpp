@@ -54,6 +54,7 @@ struct HeadlessHost final : Host {
     // The last report line and final snapshot; writes report.txt when writeFiles is set.
     void Finish(Machine& m, ProgramEnd::Why why);
     void Log(const std::string& event);
+    bool outputFailed = false; // a snapshot or the report could not be written (said on stderr)
 
     HeadlessOptions options;
     double now_s = 0;                // virtual seconds since the start
@@ -71,6 +72,9 @@ struct HeadlessHost final : Host {
     void Advance(Machine& m, double seconds);
     void RunScript(Machine& m, bool idle);
     void FlushConsole(Machine& m);
+    void OutputFailed(const std::string& path);
+    void WriteText(const std::string& path, const std::string& text);
+    void WriteScreen(Machine& m, const std::string& name);
     std::vector<ScriptCommand> script_;
     size_t next_ = 0;
     double waitUntil_ = -1;

@@ -5,6 +5,7 @@
 #include "platform/sdl/sdl_keys.hpp"
 #include "platform/sdl/sdl_tone.hpp"
 #include "platform/sdl/sdl_window.hpp"
+#include "platform/signals.hpp"
 #include "platform/terminal/terminal_console.hpp"
 
 #include <SDL.h>
@@ -29,7 +30,6 @@ namespace {
 // How long an idle input poll waits for the next event; an event ends the wait at once, so this
 // only bounds how often an idle program wakes up.
 constexpr int kIdleWait_ms = 20;
-constexpr int kIdlePolls = 4; // empty polls in a row that make a pure input-wait loop
 constexpr double kGraphicsRetrace_hz = 60, kTextRetrace_hz = 70;
 
 bool HasCoprocessor() {
@@ -66,13 +66,12 @@ struct SdlHostState {
     double gridOrigin_s = 0;
     double retrace_hz = kTextRetrace_hz;
     int64_t lastRetrace = 0;          // grid slot of the retrace returned last
-    uint16_t pendingRelease = 0;      // buttons let go before the program saw them pressed
     int16_t knownX = -1, knownY = -1; // the driver's position as the host last left it
     double terminalDropped_s = 0;
     Machine* machine = nullptr;
 
     void CheckInterrupt() {
-        if (InterruptRequested()) EndProgram(ProgramEnd::Why::Interrupted);
+        if (const int signal = EndRequested(); signal != 0) EndProgram(ProgramEnd::Why::Interrupted, signal);
     }
 
     void Present(Machine& m) {
@@ -109,7 +108,7 @@ struct SdlHostState {
         case SDL_QUIT: EndProgram(ProgramEnd::Why::WindowClosed);
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) EndProgram(ProgramEnd::Why::WindowClosed);
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) m.mouse.buttons = 0, pendingRelease = 0;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) MouseDropButtons(m.mouse);
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED)
                 window.dirty = true;
@@ -132,29 +131,18 @@ struct SdlHostState {
         case SDL_MOUSEMOTION: MovePointer(m, e.motion.x, e.motion.y); break;
         case SDL_MOUSEBUTTONDOWN:
             MovePointer(m, e.button.x, e.button.y);
-            m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons | ButtonBit(e.button.button));
-            pendingRelease = static_cast<uint16_t>(pendingRelease & ~ButtonBit(e.button.button));
-            m.mouse.readSinceChange = false;
+            MousePress(m.mouse, ButtonBit(e.button.button));
             break;
         case SDL_MOUSEBUTTONUP:
             MovePointer(m, e.button.x, e.button.y);
-            // A click between two polls still shows as pressed to the next read.
-            if (m.mouse.readSinceChange)
-                m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons & ~ButtonBit(e.button.button));
-            else
-                pendingRelease = static_cast<uint16_t>(pendingRelease | ButtonBit(e.button.button));
+            MouseRelease(m.mouse, ButtonBit(e.button.button));
             break;
         default: break;
         }
         for (std::string& key : keys) m.keyboard.keys.push_back(std::move(key));
     }
 
-    // Releases that waited for a read, and a pointer position the program set.
     void Sync(Machine& m) {
-        if (pendingRelease != 0 && m.mouse.readSinceChange) {
-            m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons & ~pendingRelease);
-            pendingRelease = 0;
-        }
         // The program placed the pointer: the system's pointer goes there too, so that the next
         // move of the mouse starts from where the program's pointer stands.
         if (m.mouse.x != knownX || m.mouse.y != knownY) {
@@ -205,19 +193,20 @@ void PrepareMachine(Machine& m, int argc, char** argv) {
 SdlHost::SdlHost() : s_(std::make_unique<SdlHostState>()) {}
 
 SdlHost::~SdlHost() {
-    if (s_->machine && !s_->finished) Finish(*s_->machine, ProgramEnd::Why::Interrupted);
+    if (s_->machine && !s_->finished) Finish(*s_->machine, {ProgramEnd::Why::Error});
 }
 
 void SdlHost::Start(Machine& m) {
     s_->machine = &m;
     m.host = this;
+    InstallSignalHandlers(true);
     OpenTerminalConsole(s_->terminal);
     s_->gridOrigin_s = MonotonicSeconds();
     s_->lastRetrace = 0;
     s_->retrace_hz = m.vga.mode == DisplayMode::Graphics ? kGraphicsRetrace_hz : kTextRetrace_hz;
 }
 
-int SdlHost::Finish(Machine& m, ProgramEnd::Why why) {
+int SdlHost::Finish(Machine& m, const ProgramEnd& end) {
     if (s_->finished) return 0;
     s_->finished = true;
     if (s_->windowOpen) CloseSdlWindow(s_->window);
@@ -226,12 +215,12 @@ int SdlHost::Finish(Machine& m, ProgramEnd::Why why) {
     ShowConsole(s_->terminal, m);
     CloseTerminalConsole(s_->terminal, m);
     SDL_Quit();
-    if (s_->failed) return 1;
-    return why == ProgramEnd::Why::Interrupted ? 130 : 0;
+    if (end.why == ProgramEnd::Why::Interrupted) return 128 + end.signal;
+    return s_->failed || end.why == ProgramEnd::Why::Error ? 1 : 0;
 }
 
 int SdlHost::Fail(Machine& m, const char* what) {
-    Finish(m, ProgramEnd::Why::Program);
+    Finish(m, {ProgramEnd::Why::Error});
     std::fprintf(stderr, "moltivan: %s\n", what);
     return 1;
 }
@@ -252,7 +241,7 @@ void SdlHost::PollInput(Machine& m) {
     s.CheckInterrupt();
     s.Present(m);
     RestWhenSilent(s.tone);
-    const bool idle = m.emptyPolls >= kIdlePolls && m.keyboard.keys.empty();
+    const bool idle = InInputWait(m);
     if (s.windowOpen) {
         if (const double now = MonotonicSeconds(); now - s.terminalDropped_s > 0.1) {
             DropTerminalInput(s.terminal);
@@ -314,11 +303,10 @@ void SdlHost::ModeChanged(Machine& m) {
         if (!OpenSdlWindow(s.window, error)) {
             std::fprintf(stderr, "moltivan: cannot open the window: %s\n", error.c_str());
             s.failed = true;
-            EndProgram(ProgramEnd::Why::Program);
+            EndProgram(ProgramEnd::Why::Error);
         }
         s.windowOpen = true;
-        s.pendingRelease = 0;
-        m.mouse.buttons = 0;
+        MouseDropButtons(m.mouse);
         PresentGraphics(s.window, m);
         PrepareTone(s.tone);
     } else {

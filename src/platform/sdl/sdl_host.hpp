@@ -24,8 +24,9 @@ struct SdlHost final : Host {
 
     // Takes over the terminal; the destructor gives it back if Finish was not reached.
     void Start(Machine& m);
-    // Shows the last console output, closes the window, gives the terminal back; the exit status.
-    int Finish(Machine& m, ProgramEnd::Why why);
+    // Shows the last console output, closes the window, gives the terminal back; the exit status:
+    // 0 for the run's own end, 1 for an end with an error message, 128 + n for signal n.
+    int Finish(Machine& m, const ProgramEnd& end);
     // Finishes after a fault of the port itself and names it on standard error; the exit status.
     int Fail(Machine& m, const char* what);
 

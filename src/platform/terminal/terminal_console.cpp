@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_console.hpp"
 
 #include "platform/render.hpp"
+#include "platform/signals.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -32,7 +33,6 @@ struct SavedTerminal {
     size_t restoreLength = 0;
 };
 SavedTerminal gSaved;
-volatile std::sig_atomic_t gInterrupted = 0;
 volatile std::sig_atomic_t gResumed = 0; // the shell had the terminal in between
 
 void WriteAll(int fd, const char* data, size_t length) {
@@ -55,53 +55,21 @@ void RestoreTerminalNow() {
     if (gSaved.rawActive) ::tcsetattr(kIn, TCSANOW, &gSaved.original);
 }
 
-void OnInterrupt(int signal) {
-    if (gInterrupted) { // a second request while the first is not yet served: leave at once
-        RestoreTerminalNow();
-        WriteAll(kOut, "\r\n", 2);
-        ::_exit(128 + signal);
-    }
-    gInterrupted = 1;
-}
-
 void OnSuspend(int) {
     const int saved = errno;
     RestoreTerminalNow();
     ::raise(SIGSTOP);
     if (gSaved.rawActive) ::tcsetattr(kIn, TCSANOW, &gSaved.raw);
-    WriteAll(kOut, "\x1b[?7l", 5);
+    if (gSaved.restoreLength > 0) WriteAll(kOut, "\x1b[?7l", 5);
     gResumed = 1;
     errno = saved;
 }
 
-// A crash still gives the terminal back before the default action ends the process.
-void OnCrash(int signal) {
-    RestoreTerminalNow();
-    ::raise(signal);
-}
-
-void InstallHandler(int signal, void (*handler)(int), int flags = 0) {
+void InstallSuspendHandler(void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
-    action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
-    ::sigaction(signal, &action, nullptr);
-}
-
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
-
-void InstallHandlers(bool screen) {
-    for (int s : kEndSignals) InstallHandler(s, OnInterrupt);
-    for (int s : kCrashSignals) InstallHandler(s, OnCrash, SA_RESETHAND | SA_NODEFER);
-    if (screen) InstallHandler(SIGTSTP, OnSuspend);
-    InstallHandler(SIGPIPE, SIG_IGN);
-}
-
-void RemoveHandlers() {
-    for (int s : kEndSignals) InstallHandler(s, SIG_DFL);
-    for (int s : kCrashSignals) InstallHandler(s, SIG_DFL);
-    InstallHandler(SIGTSTP, SIG_DFL);
+    ::sigaction(SIGTSTP, &action, nullptr);
 }
 
 bool Readable(int fd, int wait_ms) {
@@ -181,10 +149,6 @@ double MonotonicSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool InterruptRequested() {
-    return gInterrupted != 0;
-}
-
 void OpenTerminalConsole(TerminalConsole& t) {
     const char* term = std::getenv("TERM");
     const bool dumb = term == nullptr || std::string_view(term) == "dumb";
@@ -215,7 +179,8 @@ void OpenTerminalConsole(TerminalConsole& t) {
         gSaved.restoreLength = n;
     }
     t.screen.height = t.drawScreen ? TerminalHeight() : 25;
-    InstallHandlers(t.drawScreen);
+    SetTerminalRestore(RestoreTerminalNow);
+    if (t.drawScreen || t.rawKeys) InstallSuspendHandler(OnSuspend);
     // Libraries that give up call exit() (Xlib does when the display goes away): restore there too.
     static const bool registered = std::atexit(RestoreTerminalNow) == 0;
     (void)registered;
@@ -303,8 +268,9 @@ void CloseTerminalConsole(TerminalConsole& t, const Machine& m) {
         WriteAll(out);
     }
     RestoreTerminalNow();
+    SetTerminalRestore(nullptr);
+    InstallSuspendHandler(SIG_DFL);
     gSaved = {};
-    RemoveHandlers();
     t.open = false;
 }
 

@@ -44,8 +44,6 @@ void TerminalModeChanged(TerminalConsole& t, const Machine& m);
 // Gives the terminal back as it was, the cursor on a free line below the output.
 void CloseTerminalConsole(TerminalConsole& t, const Machine& m);
 
-// Set by Ctrl+C, SIGTERM and SIGHUP; the host then ends the run.
-bool InterruptRequested();
 // Seconds on a monotonic clock.
 double MonotonicSeconds();
 
