@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs moltivan on the demo archive. Arguments are its tail.
+# Installs what building and running need, builds the programs and the demo archive, and runs
+# moltivan on the demo archive. Arguments are its tail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+. scripts/lib/step.sh
+step_log=build-logs/run.log
+./scripts/install-deps.sh build
+[ -n "${MOLTIVAN_DEPS_SIMULATE:-}" ] && exit 0
+step "configuring..." cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLTIVAN_TESTS=OFF
+step "building..." cmake --build build -j"$(nproc)"
 cd build/demo
 exec ../moltivan "$@"

@@ -2,10 +2,12 @@
 # Installs what is missing, builds with warnings as errors, and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+. scripts/lib/step.sh
+step_log=build-logs/test.log
+./scripts/install-deps.sh test
 build=${MOLTIVAN_TEST_BUILD:-build-test}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLTIVAN_WERROR=ON >/dev/null
-cmake --build "$build" -j"$(nproc)"
+step "configuring..." cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLTIVAN_WERROR=ON -DMOLTIVAN_TESTS=ON
+step "building..." cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 # The whole suite once more under the sanitizers, then each fuzz target for a bounded time.
 [ "${MOLTIVAN_QUICK_TEST:-0}" = 1 ] && exit 0

@@ -1,6 +1,7 @@
 #pragma once
 // The program-wide state: one plain struct per owning subsystem, all owned by one Program.
 
+#include "archive/format.hpp"
 #include "platform/files.hpp"
 #include "platform/machine.hpp"
 
@@ -18,17 +19,17 @@ struct RunState {
 };
 
 struct ResourceRecord {
-    std::array<uint8_t, 12> name{};
+    std::array<uint8_t, format::kResourceNameBytes> name{};
     int32_t position = 0;
 };
 
 struct ArchiveEntry {
-    std::array<uint8_t, 37> title{};
+    std::array<uint8_t, format::kTitleBytes> title{};
     uint8_t level = 0;
     uint8_t expanded = 0;
     int32_t descriptionPosition = 0;
     int32_t dataPosition = 0;
-    std::array<uint8_t, 12> fileName{};
+    std::array<uint8_t, format::kFileNameBytes> fileName{};
 };
 
 struct Archive {
@@ -42,7 +43,7 @@ struct Archive {
 using PaletteTable = std::array<Rgb, 16>;
 
 struct BitmapFont {
-    std::array<uint8_t, 4096> glyphs{};
+    std::array<uint8_t, format::kFontBytes> glyphs{};
 };
 
 struct InputState {

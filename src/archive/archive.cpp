@@ -11,16 +11,7 @@ namespace mv {
 
 namespace {
 
-constexpr int kIndexCountAt = 15;
-constexpr int kRecordBytes = 16;
-constexpr int kNameBytes = 12;
-constexpr int kEntryBytes = 57;
-constexpr int kTitleBytes = 37;
-constexpr int kDescriptionAt = 37;
-constexpr int kDataAt = 41;
-constexpr int kFileNameAt = 45;
-// Keeps the last filler row's index, lastEntryIndex + 24, within a 16-bit number.
-constexpr int64_t kMostEntries = 32767 - kFillerRows + 1;
+using namespace format;
 
 // Reads count bytes at position into buffer, which the caller has zeroed; the bytes past the end
 // of the file (or before its start) stay zero.
@@ -114,16 +105,16 @@ bool OpenArchive(Program& p) {
 }
 
 void LoadResourceIndex(Archive& a) {
-    const int count = ReadU8At(a, kIndexCountAt);
+    const int count = ReadU8At(a, kResourceCountAt);
     // One read for the whole index; records the file cuts short read as zeros.
-    SeekTo(a, kRecordBytes);
-    std::string records = ReadBytes(a, kRecordBytes * count);
-    records.resize(static_cast<size_t>(kRecordBytes * count), '\0');
+    SeekTo(a, kIndexRecordBytes);
+    std::string records = ReadBytes(a, kIndexRecordBytes * count);
+    records.resize(static_cast<size_t>(kIndexRecordBytes * count), '\0');
     a.index.assign(static_cast<size_t>(count), ResourceRecord{});
     for (int i = 0; i < count; ++i) {
-        const auto* record = reinterpret_cast<const uint8_t*>(records.data()) + kRecordBytes * i;
-        std::copy_n(record, kNameBytes, a.index[static_cast<size_t>(i)].name.begin());
-        a.index[static_cast<size_t>(i)].position = StoredPosition(a, record + kNameBytes);
+        const auto* record = reinterpret_cast<const uint8_t*>(records.data()) + kIndexRecordBytes * i;
+        std::copy_n(record, kResourceNameBytes, a.index[static_cast<size_t>(i)].name.begin());
+        a.index[static_cast<size_t>(i)].position = StoredPosition(a, record + kResourcePositionAt);
     }
 }
 
@@ -143,13 +134,13 @@ int32_t RequireResource(Program& p, std::string_view name) {
 void LoadCatalogue(Program& p) {
     Archive& a = p.archive;
     const int32_t at = RequireResource(p, "MOLTIVAN.INI");
-    const int64_t recordsAt = static_cast<int64_t>(at) + 2;
+    const int64_t recordsAt = static_cast<int64_t>(at) + kCatalogueRecordsAt;
     // A count the file cannot back is cut to the records it holds, so a damaged count neither
     // allocates absurdly nor leaves the browser without entry 0.
     const int64_t held =
         recordsAt >= 0 && recordsAt < a.file.size ? (a.file.size - recordsAt) / kEntryBytes : 0;
-    const int64_t last =
-        std::clamp<int64_t>(ReadI16At(a, at), 0, std::max<int64_t>(0, std::min(held, kMostEntries) - 1));
+    const int64_t last = std::clamp<int64_t>(ReadI16At(a, at), 0,
+                                             std::max<int64_t>(0, std::min<int64_t>(held, kMostEntries) - 1));
     const int count = static_cast<int>(last) + 1;
 
     std::vector<uint8_t> records(static_cast<size_t>(count) * kEntryBytes, 0);
@@ -163,25 +154,32 @@ void LoadCatalogue(Program& p) {
         ArchiveEntry& e = a.directory[static_cast<size_t>(i)];
         std::copy_n(record, kTitleBytes, e.title.begin());
         e.level = TitleLevel(e.title);
-        e.descriptionPosition = StoredPosition(a, record + kDescriptionAt);
-        e.dataPosition = StoredPosition(a, record + kDataAt);
-        std::copy_n(record + kFileNameAt, kNameBytes, e.fileName.begin());
+        e.descriptionPosition = StoredPosition(a, record + kDescriptionPositionAt);
+        e.dataPosition = StoredPosition(a, record + kDataPositionAt);
+        std::copy_n(record + kFileNameAt, kFileNameBytes, e.fileName.begin());
     }
     a.directory[0].expanded = 1;
     a.directory.insert(a.directory.end(), kFillerRows, BlankFiller());
 }
 
-uint8_t TitleLevel(const std::array<uint8_t, 37>& title) {
-    const auto marker = std::find(title.begin(), title.end(), kTitleMarker);
-    const int position = marker == title.end() ? 0 : static_cast<int>(marker - title.begin()) + 1;
-    return static_cast<uint8_t>(position / 2 - 1);
+uint8_t TitleLevel(std::string_view title) {
+    const size_t marker = title.find(static_cast<char>(kTitleMarker));
+    const size_t position = marker == std::string_view::npos ? 0 : marker + 1;
+    return static_cast<uint8_t>(static_cast<int>(position / 2) - 1);
+}
+
+uint8_t TitleLevel(const std::array<uint8_t, format::kTitleBytes>& title) {
+    return TitleLevel(std::string_view(reinterpret_cast<const char*>(title.data()), title.size()));
+}
+
+std::string TitleText(std::string_view title) {
+    const size_t marker = title.find(static_cast<char>(kTitleMarker));
+    const std::string_view text = marker == std::string_view::npos ? title : title.substr(marker + 1);
+    return std::string(text.substr(0, text.find('\0')));
 }
 
 std::string TitleText(const ArchiveEntry& e) {
-    auto begin = std::find(e.title.begin(), e.title.end(), kTitleMarker);
-    begin = begin == e.title.end() ? e.title.begin() : begin + 1;
-    const auto end = std::find(begin, e.title.end(), uint8_t{0});
-    return std::string(begin, end);
+    return TitleText(std::string_view(reinterpret_cast<const char*>(e.title.data()), e.title.size()));
 }
 
 std::string EntryFileName(const ArchiveEntry& e) {

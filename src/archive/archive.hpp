@@ -1,6 +1,7 @@
 #pragma once
 // The archive file: absolute-position reads, the resource index and the catalogue.
 
+#include "archive/format.hpp"
 #include "program.hpp"
 
 #include <string>
@@ -8,8 +9,8 @@
 
 namespace mv {
 
-constexpr uint8_t kTitleMarker = 155;
-constexpr int kFillerRows = 24;
+using format::kFillerRows;
+using format::kTitleMarker;
 
 // Reads never fail: past either end of the file they return fewer bytes, or zero bytes in the
 // integers. ReadBytes advances the position by count; the At reads leave it after their bytes.
@@ -33,8 +34,10 @@ int32_t RequireResource(Program& p, std::string_view name);
 // A count larger than the records the file holds is cut to those records, a negative one to 0.
 void LoadCatalogue(Program& p);
 // Level from the position of the first title marker: (p div 2) - 1 in a byte.
-uint8_t TitleLevel(const std::array<uint8_t, 37>& title);
+uint8_t TitleLevel(std::string_view title);
+uint8_t TitleLevel(const std::array<uint8_t, format::kTitleBytes>& title);
 // The title text proper: after the marker (from the start when there is none), up to the first byte 0.
+std::string TitleText(std::string_view title);
 std::string TitleText(const ArchiveEntry& e);
 // fileName up to its first byte 0.
 std::string EntryFileName(const ArchiveEntry& e);

@@ -10,7 +10,6 @@ namespace mv {
 namespace {
 
 constexpr int kGlyphRows = 16;
-constexpr int kPointerShapeBytes = 64;
 
 } // namespace
 
@@ -37,7 +36,7 @@ void DrawText(Program& p, int column, int row, std::string_view text) {
 
 std::array<uint8_t, 64> ReadPointerShape(Program& p) {
     SeekTo(p.archive, RequireResource(p, "MAUS.CUR"));
-    const std::string bytes = ReadBytes(p.archive, kPointerShapeBytes);
+    const std::string bytes = ReadBytes(p.archive, format::kPointerShapeBytes);
     std::array<uint8_t, 64> shape{};
     std::copy(bytes.begin(), bytes.end(), shape.begin());
     return shape;

@@ -10,9 +10,6 @@ namespace mv {
 
 namespace {
 
-constexpr int kLockTop = 34;
-constexpr int kLockRowsPerPass = 103;
-
 uint8_t Towards(uint8_t from, uint8_t to, int level) {
     return static_cast<uint8_t>(from + (static_cast<int>(to) - static_cast<int>(from)) * level / 63);
 }
@@ -45,9 +42,9 @@ void DrawLockPicture(Program& p) {
     SeekTo(a, RequireResource(p, "SCHLOSS.PCX"));
     SetPlaneMask(p.m, 8);
     for (int pass = 0; pass < 4; ++pass) {
-        for (int k = 0; k < kLockRowsPerPass; ++k) {
-            const std::string row = ReadBytes(a, kBytesPerRow);
-            WriteBytes(p.m, kBytesPerRow * (kLockTop + pass + 4 * k),
+        for (int k = 0; k < format::kLockRowsPerPass; ++k) {
+            const std::string row = ReadBytes(a, format::kLockRowBytes);
+            WriteBytes(p.m, kBytesPerRow * format::LockScreenRow(pass * format::kLockRowsPerPass + k),
                        reinterpret_cast<const uint8_t*>(row.data()), row.size());
         }
         WaitRetrace(p.m, 2);

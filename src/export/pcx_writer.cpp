@@ -1,9 +1,8 @@
 #include "export/pcx_writer.hpp"
 
-#include "archive/archive.hpp"
+#include "archive/picture_block.hpp"
 
 #include <array>
-#include <vector>
 
 namespace mv {
 
@@ -25,42 +24,6 @@ void WriteRun(std::string& out, int length, uint8_t value) {
         out += static_cast<char>(value);
     }
 }
-
-// The coded rows of a PictureBlock read through the input buffer, one plane row at a time.
-struct CodedRows {
-    Archive& archive;
-    uint8_t runMarker;
-    std::string buffer;
-    size_t readOffset = kPcxInputBuffer;
-
-    void RefillWhenLow() {
-        if (readOffset <= kPcxInputBuffer - 4) return;
-        std::string rest = readOffset < buffer.size() ? buffer.substr(readOffset) : std::string();
-        buffer = rest + ReadBytes(archive, kPcxInputBuffer);
-        readOffset = 0;
-    }
-
-    // false when the archive ends before the row is complete.
-    bool DecodeRow(uint8_t* row, int count) {
-        int filled = 0;
-        while (filled < count) {
-            RefillWhenLow();
-            if (readOffset >= buffer.size()) return false;
-            const auto c = static_cast<uint8_t>(buffer[readOffset]);
-            if (c != runMarker) {
-                row[filled++] = c;
-                readOffset += 1;
-                continue;
-            }
-            if (readOffset + 2 >= buffer.size()) return false;
-            const int n = static_cast<uint8_t>(buffer[readOffset + 1]);
-            const auto v = static_cast<uint8_t>(buffer[readOffset + 2]);
-            readOffset += 3;
-            for (int i = 0; i < n && filled < count; ++i) row[filled++] = v;
-        }
-        return true;
-    }
-};
 
 } // namespace
 
@@ -103,19 +66,21 @@ bool PcxExportable(uint8_t bytesPerLine, int16_t lineCount) {
 }
 
 bool PcxWriter(Program& p, int32_t position, OutputFile& out) {
-    Archive& a = p.archive;
-    const uint8_t bytesPerLine = ReadU8At(a, position);
-    const int16_t lineCount = ReadI16At(a, position + 1);
+    PictureReader reader = OpenPictureBlock(p.archive, position);
+    const PictureHeader& h = reader.header;
     std::array<uint8_t, 48> palette{};
-    for (int i = 0; i < 48; ++i) palette[static_cast<size_t>(i)] = ReadU8At(a, position + 3 + i);
-    CodedRows rows{a, ReadU8At(a, position + 51), {}};
-    SeekTo(a, position + 52);
-
-    std::string coded = PcxHeader(bytesPerLine, lineCount, palette.data());
-    std::vector<uint8_t> row(bytesPerLine);
-    for (int planeRow = 0; planeRow < 4 * lineCount; ++planeRow) {
-        if (!rows.DecodeRow(row.data(), bytesPerLine)) return false;
-        EncodePcxRow(row.data(), bytesPerLine, coded);
+    for (size_t i = 0; i < 16; ++i) {
+        palette[3 * i] = h.palette[i].r;
+        palette[3 * i + 1] = h.palette[i].g;
+        palette[3 * i + 2] = h.palette[i].b;
+    }
+    std::string coded = PcxHeader(h.bytesPerLine, h.lineCount, palette.data());
+    PlaneRowBytes row{};
+    for (int planeRow = 0; planeRow < 4 * h.lineCount; ++planeRow) {
+        // The rest of a run that passes the end of the row is dropped.
+        if (ReadPlaneRow(reader.rows, h.bytesPerLine, row, LongRuns::Allow).end != RowEnd::Complete)
+            return false;
+        EncodePcxRow(row.data(), h.bytesPerLine, coded);
         if (coded.size() >= kFlushAt) {
             WriteOutput(p.m, out, coded);
             coded.clear();

@@ -10,7 +10,6 @@
 namespace mv {
 
 constexpr int kPcxHeaderSize = 128;
-constexpr int kPcxInputBuffer = 8000;
 
 // A 6-bit colour component as a PCX colour map byte: 255 * v / 63, rounded; above 63 gives 255.
 uint8_t PcxColourValue(uint8_t v);

@@ -42,7 +42,7 @@ void ExportTextFromArchive(Program& p, int16_t entryIndex) {
     const std::string name = EntryFileName(e);
     DrawCentredMessage(p, SavedMessage("Der Text", name));
     const int16_t lineCount = ReadI16At(a, e.dataPosition);
-    int64_t position = int64_t{e.dataPosition} + 3;
+    int64_t position = int64_t{e.dataPosition} + format::kTextLinesAt;
 
     OutputFile out;
     if (!OpenTextFile(p, name, out)) {

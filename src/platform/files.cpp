@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +44,76 @@ int OutputRefused(const Machine& m, const std::string& target) {
 }
 
 } // namespace
+
+std::FILE* CreateTemporaryBeside(const std::string& target, std::string& temporary) {
+    static unsigned serial = 0;
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary =
+            folder + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".part";
+        // "x" creates the file only when no file of that name exists, with the usual permissions.
+        if (std::FILE* f = std::fopen(temporary.c_str(), "wbx")) {
+            // The file that gets replaced keeps the permissions its owner gave it.
+            struct stat st {};
+            if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                ::fchmod(::fileno(f), st.st_mode & 07777);
+            return f;
+        }
+        if (errno != EEXIST) break;
+    }
+    temporary.clear();
+    return nullptr;
+}
+
+int CommitTemporary(std::FILE* f, std::string& temporary, const std::string& target, SyncToDisk sync) {
+    if (!f) return EBADF;
+    bool ok = std::fflush(f) == 0 && (sync == SyncToDisk::No || ::fsync(::fileno(f)) == 0);
+    int error = ok ? 0 : errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) ::unlink(temporary.c_str());
+    temporary.clear();
+    return ok ? 0 : (error ? error : EIO);
+}
+
+std::string WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    struct stat st {};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return "is a folder, not a file";
+    std::string target = path;
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device or pipe such as /dev/stdout is written into; only files are replaced.
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
+        if (!f) return "cannot be opened for writing: " + std::string(std::strerror(errno));
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+        return std::fclose(f.release()) == 0 && written ? "" : "cannot be written";
+    }
+    // A link is followed, so that the file it names gets the new content and the link stays.
+    if (char* resolved = exists ? ::realpath(path.c_str(), nullptr) : nullptr) {
+        target = resolved;
+        std::free(resolved);
+    }
+    std::string temporary;
+    std::FILE* f = CreateTemporaryBeside(target, temporary);
+    if (!f) return "cannot be created: " + std::string(std::strerror(errno));
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+        const int error = errno;
+        std::fclose(f);
+        ::unlink(temporary.c_str());
+        return "cannot be written: " + std::string(std::strerror(error));
+    }
+    if (const int error = CommitTemporary(f, temporary, target); error != 0)
+        return "cannot be written: " + std::string(std::strerror(error));
+    return {};
+}
 
 bool FileExists(const Machine& m, std::string_view name) {
     struct stat st {};
@@ -109,25 +181,14 @@ bool CreateOutputFile(Machine& m, std::string_view name, OutputFile& out) {
         RecordFailure(m, error);
         return false;
     }
-    static unsigned serial = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temporary = PathOf(m, "." + out.name + "." + std::to_string(::getpid()) + "-" +
-                                                    std::to_string(serial++) + ".part");
-        // "x" creates the file only when no file of that name exists, with the usual permissions.
-        if (std::FILE* f = std::fopen(temporary.c_str(), "wbx")) {
-            // The file that gets replaced keeps the permissions its owner gave it.
-            struct stat st {};
-            if (::lstat(out.target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-                ::fchmod(::fileno(f), st.st_mode & 07777);
-            out.file.reset(f);
-            out.temporary = temporary;
-            SetTemporaryFile(temporary.c_str());
-            return true;
-        }
-        if (errno != EEXIST) break;
+    std::FILE* f = CreateTemporaryBeside(out.target, out.temporary);
+    if (!f) {
+        RecordFailure(m, errno);
+        return false;
     }
-    RecordFailure(m, errno);
-    return false;
+    out.file.reset(f);
+    SetTemporaryFile(out.temporary.c_str());
+    return true;
 }
 
 void WriteOutput(Machine& m, OutputFile& out, const uint8_t* bytes, size_t count) {
@@ -146,17 +207,9 @@ void WriteOutput(Machine& m, OutputFile& out, std::string_view bytes) {
 
 bool FinishOutputFile(Machine& m, OutputFile& out) {
     if (!out.file) return false;
-    std::FILE* f = out.file.release();
-    bool ok = !out.failed && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
-    int error = ok ? 0 : errno;
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && std::rename(out.temporary.c_str(), out.target.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
+    const int error = out.failed ? EIO : CommitTemporary(out.file.release(), out.temporary, out.target);
+    out.file.reset();
+    const bool ok = error == 0;
     if (!ok) {
         out.failed = true;
         RecordFailure(m, error);

@@ -13,6 +13,20 @@
 
 namespace mv {
 
+// Every file written whole goes through a temporary file beside its target, renamed over the target
+// only once all of it is on the disk, so that a failure leaves the old file or none, never a part.
+// The temporary is ".NAME.PID-N.part" with the permissions of the file it replaces; nullptr and errno
+// when it cannot be made.
+std::FILE* CreateTemporaryBeside(const std::string& target, std::string& temporary);
+enum class SyncToDisk { Yes, No };
+// Flushes, syncs when asked, closes and renames f over target; on failure removes the temporary.
+// 0 or an errno.
+int CommitTemporary(std::FILE* f, std::string& temporary, const std::string& target,
+                    SyncToDisk sync = SyncToDisk::Yes);
+// Bytes into path that way (a link's file is replaced, a device or pipe is written into); empty on
+// success, else what went wrong without the path.
+std::string WriteFileAtomically(const std::string& path, std::string_view bytes);
+
 // True when a normal file of that name exists in the current directory.
 bool FileExists(const Machine& m, std::string_view name);
 

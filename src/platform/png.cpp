@@ -1,5 +1,7 @@
 #include "platform/png.hpp"
 
+#include "platform/files.hpp"
+
 #include <cstdio>
 #include <memory>
 #include <png.h>
@@ -12,8 +14,8 @@ using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 bool WritePng(const std::string& path, int width, int height, int colourType, int depth,
               const std::vector<png_color>* palette, const std::vector<uint8_t>& rows, size_t stride) {
-    const std::string temporary = path + ".part";
-    File f(std::fopen(temporary.c_str(), "wb"), &std::fclose);
+    std::string temporary;
+    File f(CreateTemporaryBeside(path, temporary), &std::fclose);
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -38,10 +40,13 @@ bool WritePng(const std::string& path, int width, int height, int colourType, in
         ok = true;
     }
     png_destroy_write_struct(&png, &info);
-    bool written = std::fclose(f.release()) == 0 && ok;
-    if (written) written = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!written) std::remove(temporary.c_str());
-    return written;
+    if (!ok) {
+        f.reset();
+        std::remove(temporary.c_str());
+        return false;
+    }
+    // Snapshots are many and cheap to make again: they are not worth a wait for the disk.
+    return CommitTemporary(f.release(), temporary, path, SyncToDisk::No) == 0;
 }
 
 } // namespace

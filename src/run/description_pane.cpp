@@ -13,7 +13,7 @@ namespace mv {
 namespace {
 
 constexpr int kPaneColumn = 40;
-constexpr int kPaneBytes = 39;
+constexpr int kPaneBytes = format::kDescriptionWidth;
 constexpr int kFirstRowY = 40;
 constexpr int kLastRowY = 40 + 16 * 24;
 constexpr int kPaneTop = 40, kPaneBottom = 439;

@@ -165,9 +165,9 @@ std::string ViewerTitle(const ArchiveEntry& e) {
 void LoadTextBlock(Program& p, int32_t position, TextViewerState& v) {
     Archive& a = p.archive;
     v.lineCount = std::clamp<int16_t>(ReadI16At(a, position), 0, kMaxTextLines);
-    v.lineWidth = ReadU8At(a, position + 2);
+    v.lineWidth = ReadU8At(a, position + format::kTextLineWidthAt);
     v.lines.assign(static_cast<size_t>(v.lineCount) + kTextRows + 1, std::string());
-    int32_t at = position + 3;
+    int32_t at = position + format::kTextLinesAt;
     for (int k = 1; k <= v.lineCount; ++k) {
         const uint8_t length = ReadU8At(a, at);
         SeekTo(a, at + 1);

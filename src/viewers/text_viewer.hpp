@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/format.hpp"
 #include "program.hpp"
 
 #include <string>
@@ -7,9 +8,9 @@
 
 namespace mv {
 
-constexpr int kMaxTextLines = 850;
+constexpr int kMaxTextLines = format::kViewerMostLines;
 // The text area holds 78 byte columns; wider lines are shown cut to this from byte column 1.
-constexpr int kMaxShownWidth = 78;
+constexpr int kMaxShownWidth = format::kViewerColumns;
 constexpr int kTextRows = 25;
 
 struct TextViewerState {

@@ -138,7 +138,10 @@ std::string Build(const Folder& f, const std::string& manifest) {
 }
 
 // Everything the program can read from an archive, one line per item, positions left out.
-std::string Decoded(std::string_view a) {
+std::string Decoded(std::string_view bytes) {
+    mv::Archive file = ArchiveInMemory(bytes);
+    mv::Archive& a = file;
+    const std::string_view all = bytes;
     std::ostringstream out;
     std::vector<BlockProblem> problems;
     const std::vector<IndexRecord> index = ReadIndex(a, problems);
@@ -150,19 +153,19 @@ std::string Decoded(std::string_view a) {
             s += " " + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
         return s + " " + std::string(d.picture.planeRows.begin(), d.picture.planeRows.end());
     };
-    std::set<int64_t> starts{static_cast<int64_t>(a.size())};
+    std::set<int64_t> starts{static_cast<int64_t>(all.size())};
     for (const IndexRecord& r : index) starts.insert(r.position);
     for (size_t i = 0; i < index.size(); ++i) {
         const int64_t p = index[i].position;
         out << "resource " << index[i].name << ": ";
         switch (KindOf(index, i)) {
-        case ResourceKind::Font: out << a.substr(static_cast<size_t>(p), kFontBytes); break;
-        case ResourceKind::Pointer: out << a.substr(static_cast<size_t>(p), kPointerBytes); break;
-        case ResourceKind::Lock: out << a.substr(static_cast<size_t>(p), kLockBytes); break;
+        case ResourceKind::Font: out << all.substr(static_cast<size_t>(p), kFontBytes); break;
+        case ResourceKind::Pointer: out << all.substr(static_cast<size_t>(p), kPointerShapeBytes); break;
+        case ResourceKind::Lock: out << all.substr(static_cast<size_t>(p), kLockBytes); break;
         case ResourceKind::Picture: out << picture(p); break;
         case ResourceKind::Catalogue: out << "catalogue"; break;
         case ResourceKind::Raw:
-            out << a.substr(static_cast<size_t>(p), static_cast<size_t>(*starts.upper_bound(p) - p));
+            out << all.substr(static_cast<size_t>(p), static_cast<size_t>(*starts.upper_bound(p) - p));
             break;
         }
         out << "\n";
@@ -191,7 +194,7 @@ std::string Decoded(std::string_view a) {
             } else if (IsPictureName(name)) {
                 out << " " << picture(r.dataPosition);
             } else {
-                out << " data " << a.substr(static_cast<size_t>(r.dataPosition), 15);
+                out << " data " << all.substr(static_cast<size_t>(r.dataPosition), 15);
             }
         }
         out << "\n";
@@ -223,7 +226,8 @@ TEST(DatPictureBlock, RunsFromThreeEqualBytesWithTheRarestByteAsMarker) {
     EXPECT_EQ(ChooseRunMarker(p), 0x00);
     const std::string block = EncodePictureBlock(p);
     EXPECT_EQ(block.substr(kPictureHeaderBytes, 4), std::string("\x00\x01\x00\x01", 4));
-    const DecodedPicture d = DecodePictureBlock(block, 0);
+    mv::Archive a = ArchiveInMemory(block);
+    const DecodedPicture d = DecodePictureBlock(a, 0);
     EXPECT_TRUE(d.complete);
     EXPECT_EQ(d.end, static_cast<int64_t>(block.size()));
     EXPECT_EQ(d.picture.planeRows, p.planeRows);
@@ -452,9 +456,9 @@ TEST(DatBuild, SourcesAreFoundInIncludeFoldersAfterTheManifestsFolder) {
     std::string archive;
     ASSERT_EQ(BuildArchive({manifestOnly.Path("m.json"), "", {"/nonexistent", sources.dir}}, archive), "");
     std::vector<BlockProblem> problems;
-    const auto records =
-        ReadCatalogue(archive, FindResource(ReadIndex(archive, problems), "MOLTIVAN.INI"), problems);
-    EXPECT_EQ(DecodePictureBlock(archive, records[4].dataPosition).picture.widthBytes, 1);
+    mv::Archive a = ArchiveInMemory(archive);
+    const auto records = ReadCatalogue(a, FindResource(ReadIndex(a, problems), "MOLTIVAN.INI"), problems);
+    EXPECT_EQ(DecodePictureBlock(a, records[4].dataPosition).picture.widthBytes, 1);
 }
 
 // A built archive and the positions that the damage cases need.
@@ -467,8 +471,9 @@ struct GoodArchive {
         WriteFixture(f);
         bytes = Build(f, "manifest.json");
         std::vector<BlockProblem> problems;
-        index = ReadIndex(bytes, problems);
-        records = ReadCatalogue(bytes, FindResource(index, "MOLTIVAN.INI"), problems);
+        mv::Archive a = ArchiveInMemory(bytes);
+        index = ReadIndex(a, problems);
+        records = ReadCatalogue(a, FindResource(index, "MOLTIVAN.INI"), problems);
     }
 };
 

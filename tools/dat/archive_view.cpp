@@ -1,27 +1,29 @@
 #include "dat/archive_view.hpp"
 
+#include "archive/archive.hpp"
 #include "dat/archive_layout.hpp"
 #include "dat/bytes.hpp"
 
 namespace mv::dat {
 
-std::vector<IndexRecord> ReadIndex(std::string_view archive, std::vector<BlockProblem>& problems) {
+std::vector<IndexRecord> ReadIndex(Archive& archive, std::vector<BlockProblem>& problems) {
     std::vector<IndexRecord> index;
-    if (archive.size() < 16) {
+    if (!Inside(archive, 0, kIndexRecordBytes)) {
         problems.push_back(
-            {0, "header runs past the end of the file (" + std::to_string(archive.size()) + " bytes)"});
+            {0, "header runs past the end of the file (" + std::to_string(ArchiveSize(archive)) + " bytes)"});
         return index;
     }
-    const int count = GetU8(archive, 15);
+    const int count = GetU8(BytesAt(archive, kResourceCountAt, 1), 0);
+    const std::string records = BytesAt(archive, kIndexRecordBytes, int64_t{kIndexRecordBytes} * count);
     for (int i = 1; i <= count; ++i) {
-        const auto at = static_cast<size_t>(16 * i);
-        if (!Inside(archive, static_cast<int64_t>(at), 16)) {
-            problems.push_back({static_cast<int64_t>(at), "resource record " + std::to_string(i) + " of " +
-                                                              std::to_string(count) +
-                                                              " runs past the end of the file"});
+        const auto at = static_cast<size_t>(kIndexRecordBytes * (i - 1));
+        if (at + kIndexRecordBytes > records.size()) {
+            problems.push_back({kIndexRecordBytes * i, "resource record " + std::to_string(i) + " of " +
+                                                           std::to_string(count) +
+                                                           " runs past the end of the file"});
             break;
         }
-        index.push_back({std::string(archive.substr(at, kNameBytes)), GetI32(archive, at + 12)});
+        index.push_back({records.substr(at, kResourceNameBytes), GetI32(records, at + kResourcePositionAt)});
     }
     return index;
 }
@@ -32,90 +34,87 @@ int32_t FindResource(const std::vector<IndexRecord>& index, std::string_view nam
     return 0;
 }
 
-std::vector<CatalogueRecord> ReadCatalogue(std::string_view archive, int64_t position,
+std::vector<CatalogueRecord> ReadCatalogue(Archive& archive, int64_t position,
                                            std::vector<BlockProblem>& problems) {
     std::vector<CatalogueRecord> records;
     if (!Inside(archive, position, 2)) {
         problems.push_back({position, "catalogue runs past the end of the file"});
         return records;
     }
-    const int last = GetI16(archive, static_cast<size_t>(position));
+    const int last = GetI16(BytesAt(archive, position, 2), 0);
     if (last < 0) {
         problems.push_back({position, "catalogue count " + std::to_string(last) + " is negative"});
         return records;
     }
+    const int64_t first = position + kCatalogueRecordsAt;
+    const std::string table = BytesAt(archive, first, int64_t{kEntryBytes} * (last + 1));
     for (int i = 0; i <= last; ++i) {
-        const int64_t r = position + 2 + static_cast<int64_t>(kRecordBytes) * i;
-        if (!Inside(archive, r, static_cast<int64_t>(kRecordBytes))) {
+        const int64_t r = first + int64_t{kEntryBytes} * i;
+        const auto at = static_cast<size_t>(kEntryBytes) * static_cast<size_t>(i);
+        if (at + kEntryBytes > table.size()) {
             problems.push_back({r, "catalogue record " + std::to_string(i) + " of 0.." +
                                        std::to_string(last) + " runs past the end of the file"});
             break;
         }
-        const auto at = static_cast<size_t>(r);
-        records.push_back({r, std::string(archive.substr(at, kTitleBytes)), GetI32(archive, at + 37),
-                           GetI32(archive, at + 41), std::string(archive.substr(at + 45, kNameBytes))});
+        records.push_back({r, table.substr(at, kTitleBytes), GetI32(table, at + kDescriptionPositionAt),
+                           GetI32(table, at + kDataPositionAt),
+                           table.substr(at + kFileNameAt, kFileNameBytes)});
     }
     return records;
-}
-
-uint8_t TitleLevel(std::string_view title) {
-    const size_t marker = title.find(static_cast<char>(kTitleMarker));
-    const size_t p = marker == std::string_view::npos ? 0 : marker + 1;
-    return static_cast<uint8_t>(static_cast<int>(p / 2) - 1);
-}
-
-std::string TitleText(std::string_view title) {
-    const size_t marker = title.find(static_cast<char>(kTitleMarker));
-    if (marker == std::string_view::npos) return {};
-    return UpToZero(title.substr(marker + 1));
 }
 
 std::string UpToZero(std::string_view bytes) {
     return std::string(bytes.substr(0, bytes.find('\0')));
 }
 
-bool DecodeTextBlock(std::string_view archive, int64_t position, TextBlockData& out,
+bool DecodeTextBlock(Archive& archive, int64_t position, TextBlockData& out,
                      std::vector<BlockProblem>& problems) {
-    if (!Inside(archive, position, 3)) {
+    if (!Inside(archive, position, kTextLinesAt)) {
         problems.push_back({position, "text block runs past the end of the file"});
         return false;
     }
-    out.lineCount = GetI16(archive, static_cast<size_t>(position));
-    out.lineWidth = GetU8(archive, static_cast<size_t>(position) + 2);
+    const std::string head = BytesAt(archive, position, kTextLinesAt);
+    out.lineCount = GetI16(head, 0);
+    out.lineWidth = GetU8(head, kTextLineWidthAt);
     out.lines.clear();
-    int64_t p = position + 3;
+    // The longest the lines can be, or what the file holds of them.
+    const std::string block = BytesAt(archive, position + kTextLinesAt,
+                                      int64_t{std::max(out.lineCount, 0)} * (1 + kMostTextLineBytes));
+    size_t p = 0;
     for (int k = 0; k < out.lineCount; ++k) {
-        if (!Inside(archive, p, 1) || !Inside(archive, p + 1, GetU8(archive, static_cast<size_t>(p)))) {
-            problems.push_back({p, "text line " + std::to_string(k + 1) + " of " +
-                                       std::to_string(out.lineCount) + " runs past the end of the file"});
-            out.end = static_cast<int64_t>(archive.size());
+        if (p >= block.size() || p + 1 + GetU8(block, p) > block.size()) {
+            problems.push_back({position + kTextLinesAt + static_cast<int64_t>(p),
+                                "text line " + std::to_string(k + 1) + " of " +
+                                    std::to_string(out.lineCount) + " runs past the end of the file"});
+            out.end = ArchiveSize(archive);
             return false;
         }
-        const size_t length = GetU8(archive, static_cast<size_t>(p));
-        out.lines.emplace_back(archive.substr(static_cast<size_t>(p) + 1, length));
-        p += 1 + static_cast<int64_t>(length);
+        const size_t length = GetU8(block, p);
+        out.lines.push_back(block.substr(p + 1, length));
+        p += 1 + length;
     }
-    out.end = p;
+    out.end = position + kTextLinesAt + static_cast<int64_t>(p);
     return true;
 }
 
-bool DecodeDescription(std::string_view archive, int64_t position, std::vector<std::string>& lines,
-                       int64_t& end, std::vector<BlockProblem>& problems) {
+bool DecodeDescription(Archive& archive, int64_t position, std::vector<std::string>& lines, int64_t& end,
+                       std::vector<BlockProblem>& problems) {
     lines.clear();
     if (!Inside(archive, position, 1)) {
         problems.push_back({position, "description block runs past the end of the file"});
         return false;
     }
-    const size_t count = GetU8(archive, static_cast<size_t>(position));
-    end = position + 1 + static_cast<int64_t>(count * kDescriptionWidth);
-    if (!Inside(archive, position + 1, static_cast<int64_t>(count * kDescriptionWidth))) {
+    const size_t count = GetU8(BytesAt(archive, position, 1), 0);
+    const auto bytes = static_cast<int64_t>(count * kDescriptionWidth);
+    end = position + 1 + bytes;
+    const std::string block = BytesAt(archive, position + 1, bytes);
+    if (static_cast<int64_t>(block.size()) < bytes) {
         problems.push_back({position, "description block of " + std::to_string(count) +
                                           " lines runs past the end of the file"});
         return false;
     }
     for (size_t k = 0; k < count; ++k)
-        lines.emplace_back(
-            archive.substr(static_cast<size_t>(position) + 1 + k * kDescriptionWidth, kDescriptionWidth));
+        lines.push_back(block.substr(k * kDescriptionWidth, kDescriptionWidth));
     return true;
 }
 
@@ -125,10 +124,6 @@ bool IsTextName(std::string_view fileName) {
 bool IsPictureName(std::string_view fileName) {
     return !IsTextName(fileName) && fileName.find(".PCX") != std::string_view::npos;
 }
-
-} // namespace mv::dat
-
-namespace mv::dat {
 
 ResourceKind KindOf(const std::vector<IndexRecord>& index, size_t i) {
     auto firstHolding = [&](std::string_view name) {

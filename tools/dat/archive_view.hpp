@@ -1,6 +1,8 @@
 #pragma once
-// An archive held in memory, read as the program reads it, with every read kept inside the bytes.
+// The records and blocks of an archive as the tool sees them, each read checked against the file's end.
 
+#include "archive/archive.hpp"
+#include "dat/archive_file.hpp"
 #include "dat/picture_block.hpp"
 
 #include <string>
@@ -30,30 +32,23 @@ struct TextBlockData {
 };
 
 // Records past the end of the file are left out and reported.
-std::vector<IndexRecord> ReadIndex(std::string_view archive, std::vector<BlockProblem>& problems);
+std::vector<IndexRecord> ReadIndex(Archive& archive, std::vector<BlockProblem>& problems);
 // The first record whose name contains name; 0 when none does.
 int32_t FindResource(const std::vector<IndexRecord>& index, std::string_view name);
 // Position -1 when the catalogue table itself does not fit; records past the end are left out.
-std::vector<CatalogueRecord> ReadCatalogue(std::string_view archive, int64_t position,
+std::vector<CatalogueRecord> ReadCatalogue(Archive& archive, int64_t position,
                                            std::vector<BlockProblem>& problems);
 
-uint8_t TitleLevel(std::string_view title);
-// After the marker at 2 * (level + 1), up to the first byte 0; empty without a marker.
-std::string TitleText(std::string_view title);
 // Up to the first byte 0.
 std::string UpToZero(std::string_view bytes);
 
-bool DecodeTextBlock(std::string_view archive, int64_t position, TextBlockData& out,
+bool DecodeTextBlock(Archive& archive, int64_t position, TextBlockData& out,
                      std::vector<BlockProblem>& problems);
-bool DecodeDescription(std::string_view archive, int64_t position, std::vector<std::string>& lines,
-                       int64_t& end, std::vector<BlockProblem>& problems);
+bool DecodeDescription(Archive& archive, int64_t position, std::vector<std::string>& lines, int64_t& end,
+                       std::vector<BlockProblem>& problems);
 
 bool IsTextName(std::string_view fileName);    // contains ".TXT"
 bool IsPictureName(std::string_view fileName); // contains ".PCX" and not ".TXT"
-
-} // namespace mv::dat
-
-namespace mv::dat {
 
 enum class ResourceKind { Font, Pointer, Lock, Catalogue, Picture, Raw };
 

@@ -113,7 +113,7 @@ struct Builder {
         if (!r.contains("name")) return Fail(where + ": \"name\" is missing");
         if (!Text(r["name"], where + ".name", name)) return false;
         // An empty name is allowed: extract writes back whatever an index record held.
-        if (name.size() > kNameBytes)
+        if (name.size() > kResourceNameBytes)
             return Fail(where + ": name \"" + r["name"].get<std::string>() +
                         "\" has more than 12 characters");
         where += " (" + r["name"].get<std::string>() + ")";
@@ -173,7 +173,7 @@ struct Builder {
         } else {
             return Fail(where + ": description must be a string or a list of lines");
         }
-        if (lines.size() > kDescriptionLines)
+        if (lines.size() > kDescriptionShownLines)
             return Fail(where + ": description has " + std::to_string(lines.size()) + " lines; at most 25");
         block.assign(1, static_cast<char>(lines.size()));
         for (size_t k = 0; k < lines.size(); ++k) {
@@ -230,7 +230,7 @@ struct Builder {
         const bool isText = record.fileName.find(".TXT") != std::string::npos;
         const bool isPicture = !isText && record.fileName.find(".PCX") != std::string::npos;
         // Only what can be exported becomes a file; other names are kept as the archive had them.
-        if (record.fileName.size() > kNameBytes ||
+        if (record.fileName.size() > kFileNameBytes ||
             ((isText || isPicture) && !IsPlainFileName(record.fileName)))
             return Fail(where + ": file \"" + entry["file"].get<std::string>() +
                         "\" is not a plain file name of at most 12 characters");
@@ -260,7 +260,7 @@ struct Builder {
             record.title = leadIn + static_cast<char>(kTitleMarker) + title;
         }
         record.title.resize(kTitleBytes, '\0');
-        record.fileName.resize(kNameBytes, '\0');
+        record.fileName.resize(kFileNameBytes, '\0');
 
         if (entry.contains("description") && !Description(entry["description"], where, record.description))
             return false;
@@ -303,7 +303,7 @@ struct Builder {
 
     // The catalogue table followed by the blocks of its entries; equal blocks are stored once.
     std::string CatalogueBytes(int64_t position) {
-        std::string out(2 + kRecordBytes * records.size(), '\0');
+        std::string out(kCatalogueRecordsAt + kEntryBytes * records.size(), '\0');
         PutI16(out, 0, static_cast<int>(records.size()) - 1);
         std::map<std::string, int64_t> stored;
         auto place = [&](const std::string& block) -> int64_t {
@@ -313,11 +313,11 @@ struct Builder {
             return it->second;
         };
         for (size_t i = 0; i < records.size(); ++i) {
-            const size_t r = 2 + kRecordBytes * i;
+            const size_t r = kCatalogueRecordsAt + kEntryBytes * i;
             out.replace(r, kTitleBytes, records[i].title);
-            PutI32(out, r + 37, place(records[i].description));
-            PutI32(out, r + 41, place(records[i].data));
-            out.replace(r + 45, kNameBytes, records[i].fileName);
+            PutI32(out, r + kDescriptionPositionAt, place(records[i].description));
+            PutI32(out, r + kDataPositionAt, place(records[i].data));
+            out.replace(r + kFileNameAt, kFileNameBytes, records[i].fileName);
         }
         return out;
     }
@@ -341,7 +341,7 @@ std::string BuildArchive(const BuildRequest& request, std::string& archive) {
     if (!manifest.contains("resources") || !manifest["resources"].is_array())
         return request.manifest + ": \"resources\" (a list) is missing";
     const Json& resources = manifest["resources"];
-    if (resources.size() > kMaxResources)
+    if (resources.size() > kMostResources)
         return request.manifest + ": " + std::to_string(resources.size()) + " resources; at most 255";
 
     std::vector<std::string> names, data;
@@ -363,12 +363,12 @@ std::string BuildArchive(const BuildRequest& request, std::string& archive) {
         return request.manifest + ": a resource has \"catalogue\": true but there is no \"catalogue\"";
     }
 
-    archive.assign(16 * (names.size() + 1), '\0');
+    archive.assign(kIndexRecordBytes * (names.size() + 1), '\0');
     archive.replace(0, kHeaderText.size(), kHeaderText);
-    PutU8(archive, 15, static_cast<int>(names.size()));
+    PutU8(archive, kResourceCountAt, static_cast<int>(names.size()));
     int64_t cataloguePosition = -1;
     for (size_t i = 0; i < names.size(); ++i) {
-        const size_t r = 16 * (i + 1);
+        const size_t r = kIndexRecordBytes * (i + 1);
         archive.replace(r, names[i].size(), names[i]);
         int64_t position = static_cast<int64_t>(archive.size());
         if (catalogue[i]) {
@@ -380,8 +380,9 @@ std::string BuildArchive(const BuildRequest& request, std::string& archive) {
         } else {
             archive += data[i];
         }
-        PutI32(archive, r + 12, position);
-        if (archive.size() > 0x7FFFFFFF) return request.manifest + ": the archive would pass 2 GiB";
+        PutI32(archive, r + kResourcePositionAt, position);
+        if (static_cast<int64_t>(archive.size()) > kMostArchiveBytes)
+            return request.manifest + ": the archive would pass 2 GiB";
     }
     return {};
 }

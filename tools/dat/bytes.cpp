@@ -3,24 +3,17 @@
 #include "platform/cp437.hpp"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <system_error>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mv::dat {
 
-namespace fs = std::filesystem;
-
 namespace {
-
-// What the font shows for the bytes 0x01 to 0x1F.
-constexpr std::array<char32_t, 32> kControlGraphics = {
-    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
-    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
-    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
-constexpr char32_t kHouse = 0x2302; // byte 0x7F
 
 std::string Hex(unsigned v, int digits) {
     char buffer[16];
@@ -103,53 +96,43 @@ bool Inside(std::string_view bytes, int64_t position, int64_t count) {
            count <= static_cast<int64_t>(bytes.size()) - position;
 }
 
-std::string ReadWholeFile(const std::string& path, std::string& out) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return "no such file";
-    if (fs::is_directory(path, ec)) return "is a folder, not a file";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "cannot be opened for reading";
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return "cannot be read";
+std::string OpenRegularFile(const std::string& path, std::FILE*& file, int64_t& size) {
+    // Not blocking, so that a pipe without a writer is refused instead of waited for.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? "no such file"
+                               : "cannot be opened for reading: " + std::string(std::strerror(errno));
+    struct stat st {};
+    std::string problem;
+    if (::fstat(fd, &st) != 0)
+        problem = "cannot be read: " + std::string(std::strerror(errno));
+    else if (S_ISDIR(st.st_mode))
+        problem = "is a folder, not a file";
+    else if (S_ISFIFO(st.st_mode))
+        problem = "is a pipe, not a file";
+    else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        problem = "is a device, not a file";
+    else if (!S_ISREG(st.st_mode))
+        problem = "is not a regular file";
+    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(file = ::fdopen(fd, "rb")))
+        problem = "cannot be opened for reading: " + std::string(std::strerror(errno));
+    if (!problem.empty()) {
+        ::close(fd);
+        return problem;
+    }
+    size = static_cast<int64_t>(st.st_size);
     return {};
 }
 
-namespace {
-
-std::string WriteDirectly(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return "cannot be opened for writing";
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return out ? "" : "cannot be written";
-}
-
-} // namespace
-
-std::string WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (fs::is_directory(status)) return "is a folder, not a file";
-    // A device or pipe such as /dev/stdout is written into; only files are replaced.
-    if (fs::exists(status) && !fs::is_regular_file(status)) return WriteDirectly(path, bytes);
-    std::string target = path;
-    if (fs::is_symlink(fs::symlink_status(path, ec))) {
-        std::error_code resolving;
-        target = fs::weakly_canonical(path, resolving).string();
-        if (resolving) return "cannot be resolved: " + resolving.message();
-    }
-    std::random_device random;
-    const std::string temporary = target + ".tmp" + Hex(random() & 0xFFFFFFu, 6);
-    if (std::string problem = WriteDirectly(temporary, bytes); !problem.empty()) {
-        fs::remove(temporary, ec);
-        return problem == "cannot be opened for writing" ? "cannot be created" : problem;
-    }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return "cannot be replaced: " + ec.message();
-    }
+std::string ReadWholeFile(const std::string& path, std::string& out, int64_t room) {
+    std::FILE* raw = nullptr;
+    int64_t size = 0;
+    if (std::string problem = OpenRegularFile(path, raw, size); !problem.empty()) return problem;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(raw, &std::fclose);
+    if (size > room) return "has " + std::to_string(size) + " bytes and would make the archive pass 2 GiB";
+    out.resize(static_cast<size_t>(size));
+    if (size > 0 && std::fread(out.data(), 1, out.size(), f.get()) != out.size()) return "cannot be read";
+    // A file that grew since it was measured keeps only the bytes measured.
     return {};
 }
 
@@ -162,16 +145,7 @@ bool ToCp437(std::string_view utf8, std::string& out, std::string& error) {
             error = "malformed UTF-8 at byte " + std::to_string(i);
             return false;
         }
-        int code = -1;
-        if (c < 0x20 || c == 0x7F) {
-            code = static_cast<int>(c);
-        } else if (c == kHouse) {
-            code = 0x7F;
-        } else {
-            for (size_t k = 1; k < kControlGraphics.size(); ++k)
-                if (kControlGraphics[k] == c) code = static_cast<int>(k);
-            if (code < 0) code = UnicodeToCp437(c);
-        }
+        const int code = UnicodeToCp437(c);
         if (code < 0) {
             std::string shown;
             AppendUtf8(shown, c);
@@ -182,20 +156,6 @@ bool ToCp437(std::string_view utf8, std::string& out, std::string& error) {
         out += static_cast<char>(code);
     }
     return true;
-}
-
-std::string FromCp437(std::string_view cp437) {
-    std::string out;
-    for (char ch : cp437) {
-        const auto b = static_cast<uint8_t>(ch);
-        if (b < 0x20)
-            AppendUtf8(out, kControlGraphics[b]);
-        else if (b == 0x7F)
-            AppendUtf8(out, kHouse);
-        else
-            AppendUtf8(out, kCp437ToUnicode[b]);
-    }
-    return out;
 }
 
 std::string Printable(std::string_view cp437) {

@@ -1,7 +1,12 @@
 #pragma once
 // Little-endian fields, whole files and code page 437 text for the archive tool.
 
+#include "archive/format.hpp"
+#include "platform/cp437.hpp"
+#include "platform/files.hpp"
+
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -20,17 +25,18 @@ int32_t GetI32(std::string_view bytes, size_t at);
 // True when count bytes from position lie inside the bytes.
 bool Inside(std::string_view bytes, int64_t position, int64_t count);
 
+// Opens a regular file for reading, refusing folders, devices and pipes without waiting on them.
 // Empty error on success; the error names what went wrong without the file name.
-std::string ReadWholeFile(const std::string& path, std::string& out);
-// Writes beside the target and renames, so the target is either the old file or the whole new one.
-std::string WriteFileAtomically(const std::string& path, std::string_view bytes);
+std::string OpenRegularFile(const std::string& path, std::FILE*& file, int64_t& size);
+// The whole file, when it has at most room bytes; measured before anything is read.
+std::string ReadWholeFile(const std::string& path, std::string& out,
+                          int64_t room = format::kMostArchiveBytes);
 
 // UTF-8 to code page 437; false with the offending character described in error. The graphic
 // characters of the control bytes and the control characters themselves both give those bytes.
 bool ToCp437(std::string_view utf8, std::string& out, std::string& error);
-// Code page 437 to UTF-8. The bytes 0x01 to 0x1F and 0x7F become the graphic characters the font
-// shows for them, so that texts keep every byte through an editor; byte 0 stays U+0000.
-std::string FromCp437(std::string_view cp437);
+// Code page 437 to UTF-8 is Cp437ToUtf8: the bytes 0x01 to 0x1F and 0x7F become the graphic
+// characters the font shows for them, so that texts keep every byte through an editor.
 
 // Printable form of an archive name for messages and listings.
 std::string Printable(std::string_view cp437);

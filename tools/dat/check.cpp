@@ -12,7 +12,7 @@ namespace mv::dat {
 namespace {
 
 struct Checker {
-    std::string_view archive;
+    Archive& archive;
     std::vector<BlockProblem> problems;
     std::set<std::pair<int64_t, int>> checked; // (position, block kind) already looked at
 
@@ -53,14 +53,15 @@ struct Checker {
         const bool text = IsTextName(name) || IsTextName(r.fileName);
         const bool picture = IsPictureName(name) || IsPictureName(r.fileName);
         if ((IsTextName(r.fileName) || IsPictureName(r.fileName)) && !IsPlainFileName(name))
-            Add(r.at + 45, where, "export file name \"" + Printable(name) + "\" is not a plain file name");
+            Add(r.at + kFileNameAt, where,
+                "export file name \"" + Printable(name) + "\" is not a plain file name");
         if (r.descriptionPosition != 0 && FirstLook(r.descriptionPosition, 0)) {
             std::vector<std::string> lines;
             std::vector<BlockProblem> found;
             int64_t end = 0;
             DecodeDescription(archive, r.descriptionPosition, lines, end, found);
             AddAll(where + " description", found);
-            if (found.empty() && lines.size() > kDescriptionLines)
+            if (found.empty() && lines.size() > kDescriptionShownLines)
                 Add(r.descriptionPosition, where + " description",
                     std::to_string(lines.size()) + " lines; the pane shows at most 25");
         }
@@ -78,12 +79,12 @@ struct Checker {
         std::vector<BlockProblem> header;
         const std::vector<IndexRecord> index = ReadIndex(archive, header);
         AddAll("index", header);
-        if (archive.size() < 16) return;
+        if (!Inside(archive, 0, kIndexRecordBytes)) return;
         for (std::string_view name : kRequiredResources)
             if (FindResource(index, name) == 0) Add(15, "index", "missing resource " + std::string(name));
         auto at = [&](std::string_view name) { return FindResource(index, name); };
         if (at("SCHRIFT.FNT") != 0) Fixed("SCHRIFT.FNT", at("SCHRIFT.FNT"), kFontBytes, "font");
-        if (at("MAUS.CUR") != 0) Fixed("MAUS.CUR", at("MAUS.CUR"), kPointerBytes, "pointer shape");
+        if (at("MAUS.CUR") != 0) Fixed("MAUS.CUR", at("MAUS.CUR"), kPointerShapeBytes, "pointer shape");
         if (at("SCHLOSS.PCX") != 0) Fixed("SCHLOSS.PCX", at("SCHLOSS.PCX"), kLockBytes, "lock picture");
         constexpr std::pair<std::string_view, int> kPictures[] = {{"TITEL0.PCX", 2},
                                                                   {"TITEL1.PCX", 2},
@@ -104,21 +105,26 @@ struct Checker {
 } // namespace
 
 int RunCheck(const std::string& archivePath) {
-    std::string bytes;
-    if (std::string problem = ReadWholeFile(archivePath, bytes); !problem.empty()) {
+    Archive archive;
+    if (std::string problem = OpenArchiveFile(archivePath, archive); !problem.empty()) {
         std::fprintf(stderr, "moltivan-dat: %s: %s\n", archivePath.c_str(), problem.c_str());
         return 2;
     }
-    const std::vector<BlockProblem> problems = CheckArchive(bytes);
+    const std::vector<BlockProblem> problems = CheckArchive(archive);
     for (const BlockProblem& p : problems)
         std::printf("%s:%lld: %s\n", archivePath.c_str(), static_cast<long long>(p.position), p.what.c_str());
     return problems.empty() ? 0 : 1;
 }
 
-std::vector<BlockProblem> CheckArchive(std::string_view archive) {
+std::vector<BlockProblem> CheckArchive(Archive& archive) {
     Checker c{archive, {}, {}};
     c.Run();
     return c.problems;
+}
+
+std::vector<BlockProblem> CheckArchive(std::string_view bytes) {
+    Archive archive = ArchiveInMemory(bytes);
+    return CheckArchive(archive);
 }
 
 } // namespace mv::dat

@@ -1,6 +1,7 @@
 #pragma once
 // The four commands of moltivan-dat; each returns the exit status.
 
+#include "dat/archive_file.hpp"
 #include "dat/picture_block.hpp"
 
 #include <string>
@@ -14,6 +15,7 @@ int RunExtract(const std::string& archivePath, const std::string& folder);
 int RunCheck(const std::string& archivePath);
 
 // Every problem check reports, in the order found, without the file name.
-std::vector<BlockProblem> CheckArchive(std::string_view archive);
+std::vector<BlockProblem> CheckArchive(Archive& archive);
+std::vector<BlockProblem> CheckArchive(std::string_view bytes);
 
 } // namespace mv::dat

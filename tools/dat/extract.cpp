@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 struct Extractor {
     std::string archivePath;
-    std::string_view archive;
+    Archive* archiveFile = nullptr;
     fs::path folder;
     std::vector<IndexRecord> index;
     std::set<int64_t> starts; // every position a block begins at, and the end of the file
@@ -39,6 +39,8 @@ struct Extractor {
         if (error.empty()) error = path + ": " + problem;
         return false;
     }
+
+    Archive& archive() { return *archiveFile; }
 
     // A fresh file name in sub for the stored name, lower case, with the given extension.
     std::string FileFor(const std::string& sub, std::string_view storedName, const std::string& extension) {
@@ -58,11 +60,13 @@ struct Extractor {
     }
 
     // The bytes from position up to the next block or the end of the file.
-    std::string_view RawBytes(int64_t position) {
-        if (!Inside(archive, position, 0)) return {};
+    // Nothing past what a 32-bit position reaches can belong to a block.
+    std::string RawBytes(int64_t position) {
+        if (!Inside(archive(), position, 0)) return {};
         const auto next = starts.upper_bound(position);
-        const int64_t end = next == starts.end() ? static_cast<int64_t>(archive.size()) : *next;
-        return archive.substr(static_cast<size_t>(position), static_cast<size_t>(end - position));
+        const int64_t end =
+            std::min(next == starts.end() ? ArchiveSize(archive()) : *next, kMostArchiveBytes);
+        return BytesAt(archive(), position, end - position);
     }
 
     bool SaveRaw(const std::string& file, std::string_view bytes) {
@@ -74,7 +78,7 @@ struct Extractor {
     // A picture as PNG when it decodes completely, else its bytes; the key names which.
     bool PictureOrRaw(int64_t position, std::string_view name, const std::string& sub, Json& into,
                       const char* pictureKey) {
-        const DecodedPicture d = DecodePictureBlock(archive, position);
+        const DecodedPicture d = DecodePictureBlock(archive(), position);
         if (d.complete && d.picture.widthBytes > 0 && d.picture.height > 0) {
             for (const auto& c : d.picture.palette)
                 if (*std::max_element(c.begin(), c.end()) > 63)
@@ -96,28 +100,26 @@ struct Extractor {
         const IndexRecord& r = index[i];
         std::string name = r.name;
         while (!name.empty() && name.back() == '\0') name.pop_back();
-        out["name"] = FromCp437(name);
+        out["name"] = Cp437ToUtf8(name);
         const ResourceKind kind = KindOf(index, i);
         const int64_t p = r.position;
         const std::string sub = "resources";
-        if (kind == ResourceKind::Font && Inside(archive, p, kFontBytes)) {
+        if (kind == ResourceKind::Font && Inside(archive(), p, kFontBytes)) {
             const std::string file = FileFor(sub, r.name, ".png");
-            if (std::string problem =
-                    SaveFont((folder / file).string(), archive.substr(static_cast<size_t>(p), kFontBytes));
+            if (std::string problem = SaveFont((folder / file).string(), BytesAt(archive(), p, kFontBytes));
                 !problem.empty())
                 return Fail((folder / file).string(), problem);
             out["font"] = file;
-        } else if (kind == ResourceKind::Pointer && Inside(archive, p, kPointerBytes)) {
+        } else if (kind == ResourceKind::Pointer && Inside(archive(), p, kPointerShapeBytes)) {
             const std::string file = FileFor(sub, r.name, ".txt");
-            if (std::string problem = SavePointer((folder / file).string(),
-                                                  archive.substr(static_cast<size_t>(p), kPointerBytes));
+            if (std::string problem =
+                    SavePointer((folder / file).string(), BytesAt(archive(), p, kPointerShapeBytes));
                 !problem.empty())
                 return Fail((folder / file).string(), problem);
             out["pointer"] = file;
-        } else if (kind == ResourceKind::Lock && Inside(archive, p, kLockBytes)) {
+        } else if (kind == ResourceKind::Lock && Inside(archive(), p, kLockBytes)) {
             const std::string file = FileFor(sub, r.name, ".png");
-            if (std::string problem =
-                    SaveLock((folder / file).string(), archive.substr(static_cast<size_t>(p), kLockBytes));
+            if (std::string problem = SaveLock((folder / file).string(), BytesAt(archive(), p, kLockBytes));
                 !problem.empty())
                 return Fail((folder / file).string(), problem);
             out["lock"] = file;
@@ -154,28 +156,28 @@ struct Extractor {
         const bool zerosAfter = r.title.find_first_not_of('\0', textEnd) == std::string::npos;
         const bool room = lead + 2 <= kTitleBytes && text.size() <= kTitleBytes - (lead + 1) - 1;
         if (level == depth && zerosAfter && room) {
-            out["title"] = FromCp437(text);
+            out["title"] = Cp437ToUtf8(text);
             const std::string leadIn = r.title.substr(0, lead);
-            if (leadIn != DefaultLeadIn(depth, hasChildren, fileName)) out["leadIn"] = FromCp437(leadIn);
+            if (leadIn != DefaultLeadIn(depth, hasChildren, fileName)) out["leadIn"] = Cp437ToUtf8(leadIn);
         } else {
             std::string raw = r.title;
             while (!raw.empty() && raw.back() == '\0') raw.pop_back();
-            out["rawTitle"] = FromCp437(raw);
+            out["rawTitle"] = Cp437ToUtf8(raw);
         }
         if (r.descriptionPosition != 0) {
             std::vector<std::string> lines;
             std::vector<BlockProblem> problems;
             int64_t end = 0;
-            if (DecodeDescription(archive, r.descriptionPosition, lines, end, problems)) {
+            if (DecodeDescription(archive(), r.descriptionPosition, lines, end, problems)) {
                 Json list = Json::array();
                 std::string joined;
                 for (size_t k = 0; k < lines.size(); ++k) {
                     std::string line = lines[k];
                     while (!line.empty() && line.back() == ' ') line.pop_back();
-                    list.push_back(FromCp437(line));
-                    joined += (k == 0 ? "" : "\n") + FromCp437(line);
+                    list.push_back(Cp437ToUtf8(line));
+                    joined += (k == 0 ? "" : "\n") + Cp437ToUtf8(line);
                 }
-                if (lines.size() > kDescriptionLines)
+                if (lines.size() > kDescriptionShownLines)
                     Warn(r.descriptionPosition, "entry " + std::to_string(i) + ": description of " +
                                                     std::to_string(lines.size()) + " lines; build allows 25");
                 const bool lastEmpty = !lines.empty() && list.back().get<std::string>().empty();
@@ -189,19 +191,20 @@ struct Extractor {
             }
         }
         if (!fileName.empty()) {
-            out["file"] = FromCp437(fileName);
+            out["file"] = Cp437ToUtf8(fileName);
             if (r.fileName.find_first_not_of('\0', fileName.size()) != std::string::npos)
-                Warn(r.at + 45,
+                Warn(r.at + kFileNameAt,
                      "entry " + std::to_string(i) + ": bytes after the end of the file name are left out");
             if (!IsPlainFileName(fileName))
-                Warn(r.at + 45, "entry " + std::to_string(i) + ": file name \"" + Printable(fileName) +
-                                    "\" is not a plain file name; build refuses it");
+                Warn(r.at + kFileNameAt, "entry " + std::to_string(i) + ": file name \"" +
+                                             Printable(fileName) +
+                                             "\" is not a plain file name; build refuses it");
         }
         if (r.dataPosition == 0) return true;
         if (IsTextName(fileName)) {
             TextBlockData t;
             std::vector<BlockProblem> problems;
-            if (DecodeTextBlock(archive, r.dataPosition, t, problems) && t.lineCount >= 0) {
+            if (DecodeTextBlock(archive(), r.dataPosition, t, problems) && t.lineCount >= 0) {
                 const std::string file = FileFor("entries", r.fileName, ".txt");
                 if (std::string problem = SaveTextLines((folder / file).string(), t.lines); !problem.empty())
                     return Fail((folder / file).string(), problem);
@@ -249,24 +252,26 @@ struct Extractor {
 
     bool Run() {
         std::vector<BlockProblem> problems;
-        index = ReadIndex(archive, problems);
-        if (archive.size() < 16) return Fail(archivePath, "not an archive: shorter than its 16-byte header");
+        index = ReadIndex(archive(), problems);
+        if (!Inside(archive(), 0, kIndexRecordBytes))
+            return Fail(archivePath, "not an archive: shorter than its 16-byte header");
         for (const BlockProblem& p : problems) Warn(p.position, p.what);
-        starts.insert(static_cast<int64_t>(archive.size()));
+        starts.insert(ArchiveSize(archive()));
         for (const IndexRecord& r : index) starts.insert(r.position);
         const int32_t cataloguePosition = FindResource(index, "MOLTIVAN.INI");
         if (cataloguePosition != 0) {
             std::vector<BlockProblem> found;
-            if (Inside(archive, cataloguePosition, 2) &&
-                GetI16(archive, static_cast<size_t>(cataloguePosition)) >= 0) {
-                records = ReadCatalogue(archive, cataloguePosition, found);
+            if (Inside(archive(), cataloguePosition, 2) &&
+                GetI16(BytesAt(archive(), cataloguePosition, 2), 0) >= 0) {
+                records = ReadCatalogue(archive(), cataloguePosition, found);
                 catalogueOk = found.empty();
             }
             if (!catalogueOk) {
                 Warn(cataloguePosition, "the catalogue is damaged; kept as raw bytes");
                 records.clear();
             }
-            starts.insert(int64_t{cataloguePosition} + 2 + static_cast<int64_t>(kRecordBytes * records.size()));
+            starts.insert(int64_t{cataloguePosition} + 2 +
+                          static_cast<int64_t>(kEntryBytes * records.size()));
             for (const CatalogueRecord& r : records) {
                 if (r.descriptionPosition != 0) starts.insert(r.descriptionPosition);
                 if (r.dataPosition != 0) starts.insert(r.dataPosition);
@@ -296,14 +301,14 @@ struct Extractor {
 } // namespace
 
 int RunExtract(const std::string& archivePath, const std::string& folder) {
-    std::string bytes;
-    if (std::string problem = ReadWholeFile(archivePath, bytes); !problem.empty()) {
+    Archive archive;
+    if (std::string problem = OpenArchiveFile(archivePath, archive); !problem.empty()) {
         std::fprintf(stderr, "moltivan-dat: %s: %s\n", archivePath.c_str(), problem.c_str());
         return 2;
     }
     Extractor x;
     x.archivePath = archivePath;
-    x.archive = bytes;
+    x.archiveFile = &archive;
     x.folder = folder;
     if (!x.Run()) {
         std::fprintf(stderr, "moltivan-dat: %s\n", x.error.c_str());

@@ -10,7 +10,7 @@ namespace mv::dat {
 
 namespace {
 
-std::string PictureSummary(std::string_view archive, int64_t position) {
+std::string PictureSummary(Archive& archive, int64_t position) {
     const DecodedPicture d = DecodePictureBlock(archive, position);
     std::string s =
         "picture " + std::to_string(8 * d.picture.widthBytes) + " x " + std::to_string(d.picture.height);
@@ -21,7 +21,7 @@ std::string PictureSummary(std::string_view archive, int64_t position) {
     return s;
 }
 
-std::string ContentSummary(std::string_view archive, const CatalogueRecord& r) {
+std::string ContentSummary(Archive& archive, const CatalogueRecord& r) {
     if (r.dataPosition == 0) return "no content";
     const std::string name = UpToZero(r.fileName);
     const std::string at = " at " + std::to_string(r.dataPosition);
@@ -43,17 +43,16 @@ std::string Padded(const std::string& utf8, size_t width) {
     return utf8 + std::string(width > characters ? width - characters : 0, ' ');
 }
 
-// The title text proper, or the whole field when it has no marker to start the text from.
+// As the program shows a title over its text: after the marker, or from the start without one.
 std::string ShownTitle(const std::string& title) {
-    if (TitleLevel(title) != 255) return FromCp437(TitleText(title));
-    return FromCp437(UpToZero(title));
+    return Cp437ToUtf8(TitleText(title));
 }
 
 } // namespace
 
 int RunList(const std::string& archivePath) {
-    std::string archive;
-    if (std::string problem = ReadWholeFile(archivePath, archive); !problem.empty()) {
+    Archive archive;
+    if (std::string problem = OpenArchiveFile(archivePath, archive); !problem.empty()) {
         std::fprintf(stderr, "moltivan-dat: %s: %s\n", archivePath.c_str(), problem.c_str());
         return 2;
     }

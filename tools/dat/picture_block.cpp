@@ -1,5 +1,7 @@
 #include "dat/picture_block.hpp"
 
+#include "archive/picture_block.hpp"
+#include "dat/archive_file.hpp"
 #include "dat/bytes.hpp"
 
 #include <algorithm>
@@ -43,13 +45,13 @@ uint8_t ChooseRunMarker(const Picture& picture) {
 }
 
 std::string EncodePictureBlock(const Picture& p) {
-    std::string out(kPictureHeaderBytes, '\0');
+    std::string out(format::kPictureHeaderBytes, '\0');
     PutU8(out, 0, p.widthBytes);
     PutI16(out, 1, p.height);
     for (size_t i = 0; i < 16; ++i)
         for (size_t c = 0; c < 3; ++c) PutU8(out, 3 + 3 * i + c, p.palette[i][c]);
     const uint8_t marker = ChooseRunMarker(p);
-    PutU8(out, 51, marker);
+    PutU8(out, format::kRunMarkerAt, marker);
     const auto w = static_cast<size_t>(p.widthBytes);
     for (size_t row = 0; row < 4 * static_cast<size_t>(p.height); ++row) {
         const uint8_t* bytes = p.planeRows.data() + row * w;
@@ -57,7 +59,7 @@ std::string EncodePictureBlock(const Picture& p) {
         while (i < w) {
             const uint8_t v = bytes[i];
             size_t n = 1;
-            while (i + n < w && n < kMaxRunCount && bytes[i + n] == v) ++n;
+            while (i + n < w && n < format::kMostRun && bytes[i + n] == v) ++n;
             if (n >= 3 || v == marker) {
                 out += static_cast<char>(marker);
                 out += static_cast<char>(n);
@@ -72,72 +74,53 @@ std::string EncodePictureBlock(const Picture& p) {
     return out;
 }
 
-DecodedPicture DecodePictureBlock(std::string_view archive, int64_t position) {
+DecodedPicture DecodePictureBlock(Archive& archive, int64_t position) {
     DecodedPicture d;
-    if (!Inside(archive, position, kPictureHeaderBytes)) {
+    if (!Inside(archive, position, format::kPictureHeaderBytes)) {
         d.problems.push_back({position, "picture header runs past the end of the file"});
-        d.end = static_cast<int64_t>(archive.size());
+        d.end = ArchiveSize(archive);
         return d;
     }
-    const auto at = static_cast<size_t>(position);
+    PictureReader reader = OpenPictureBlock(archive, static_cast<int32_t>(position));
+    const PictureHeader& h = reader.header;
     Picture& p = d.picture;
-    p.widthBytes = GetU8(archive, at);
-    p.height = GetI16(archive, at + 1);
-    d.end = position + kPictureHeaderBytes;
-    if (p.widthBytes > 80 || p.height > 480) {
+    p.widthBytes = h.bytesPerLine;
+    p.height = h.lineCount;
+    d.end = position + format::kPictureHeaderBytes;
+    if (!PictureHeaderInRange(h)) {
         d.problems.push_back({position, "picture header out of range: " + std::to_string(p.widthBytes) +
                                             " bytes per line (at most 80), " + std::to_string(p.height) +
                                             " lines (at most 480)"});
         return d;
     }
-    for (size_t i = 0; i < 16; ++i)
-        for (size_t c = 0; c < 3; ++c) p.palette[i][c] = GetU8(archive, at + 3 + 3 * i + c);
-    const uint8_t marker = GetU8(archive, at + 51);
+    for (size_t i = 0; i < 16; ++i) p.palette[i] = {h.palette[i].r, h.palette[i].g, h.palette[i].b};
     const auto w = static_cast<size_t>(p.widthBytes);
     const size_t rows = 4 * static_cast<size_t>(std::max(p.height, 0));
     p.planeRows.assign(w * rows, 0);
-    size_t next = at + kPictureHeaderBytes;
+    PlaneRowBytes bytes{};
     bool overrunReported = false;
     for (size_t row = 0; row < rows; ++row) {
-        size_t col = 0;
-        do {
-            if (next >= archive.size()) {
-                d.problems.push_back(
-                    {static_cast<int64_t>(next), "picture block runs past the end of the file"});
-                d.end = static_cast<int64_t>(next);
-                return d;
-            }
-            const size_t tokenAt = next;
-            const uint8_t c = GetU8(archive, next++);
-            size_t n = 1;
-            uint8_t v = c;
-            if (c == marker) {
-                if (next + 2 > archive.size()) {
-                    d.problems.push_back(
-                        {static_cast<int64_t>(tokenAt), "picture block runs past the end of the file"});
-                    d.end = static_cast<int64_t>(archive.size());
-                    return d;
-                }
-                n = GetU8(archive, next);
-                if (n > kMaxRunCount) {
-                    d.problems.push_back(
-                        {static_cast<int64_t>(tokenAt),
-                         "run count " + std::to_string(n) + " above " + std::to_string(kMaxRunCount)});
-                    d.end = static_cast<int64_t>(next + 1);
-                    return d;
-                }
-                v = GetU8(archive, next + 1);
-                next += 2;
-            }
-            if (col + n > w && !overrunReported) {
-                overrunReported = true;
-                d.problems.push_back({static_cast<int64_t>(tokenAt), "run passes the end of its plane row"});
-            }
-            for (size_t k = 0; k < n && col + k < w; ++k) p.planeRows[row * w + col + k] = v;
-            col += n;
-        } while (col < w);
+        const PlaneRow r = ReadPlaneRow(reader.rows, p.widthBytes, bytes, LongRuns::Stop);
+        std::copy_n(bytes.begin(), std::min<size_t>(w, static_cast<size_t>(r.produced)),
+                    p.planeRows.begin() + static_cast<std::ptrdiff_t>(row * w));
+        if (r.end == RowEnd::LongRun) {
+            const uint8_t n = BytesAt(archive, r.tokenAt + 1, 1).front();
+            d.problems.push_back(
+                {r.tokenAt, "run count " + std::to_string(n) + " above " + std::to_string(format::kMostRun)});
+            d.end = r.tokenAt + 2;
+            return d;
+        }
+        if (r.end == RowEnd::DataEnded) {
+            d.problems.push_back({r.tokenAt, "picture block runs past the end of the file"});
+            d.end = ArchiveSize(archive);
+            return d;
+        }
+        if (static_cast<size_t>(r.produced) > w && !overrunReported) {
+            overrunReported = true;
+            d.problems.push_back({r.tokenAt - 3, "run passes the end of its plane row"});
+        }
     }
-    d.end = static_cast<int64_t>(next);
+    d.end = NextTokenAt(reader.rows);
     d.complete = d.problems.empty();
     return d;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // PictureBlock coding: header, 16-colour palette, run marker and run-length coded plane rows.
 
+#include "archive/format.hpp"
+#include "program.hpp"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -8,9 +11,6 @@
 #include <vector>
 
 namespace mv::dat {
-
-constexpr int kMaxRunCount = 80;
-constexpr int kPictureHeaderBytes = 52;
 
 using Palette6 = std::array<std::array<uint8_t, 3>, 16>; // red, green, blue, 0 to 63 each
 
@@ -42,7 +42,7 @@ struct DecodedPicture {
     std::vector<BlockProblem> problems;
 };
 
-// Decodes as the program does, reading only inside the bytes and stopping at the first fatal problem.
-DecodedPicture DecodePictureBlock(std::string_view archive, int64_t position);
+// Decodes with the program's reader, stopping at the first problem that stops the program's decoder.
+DecodedPicture DecodePictureBlock(Archive& archive, int64_t position);
 
 } // namespace mv::dat

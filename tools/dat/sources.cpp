@@ -168,7 +168,7 @@ std::string LoadPointer(const std::string& path, std::string& out) {
         }
         if (line < 16) return "has " + std::to_string(line) + " lines; a pointer drawing has 16";
     }
-    out.assign(kPointerBytes, '\0');
+    out.assign(kPointerShapeBytes, '\0');
     for (size_t r = 0; r < 16; ++r) {
         int screen = 0, cursor = 0;
         for (size_t x = 0; x < 16; ++x) {
@@ -195,10 +195,6 @@ std::string SavePointer(const std::string& path, std::string_view shape) {
     return WriteFileAtomically(path, text);
 }
 
-int LockScreenRow(int storedRow) {
-    return 34 + storedRow / 103 + 4 * (storedRow % 103);
-}
-
 std::string LoadLock(const std::string& path, std::string& out) {
     PngImage image;
     if (std::string error = ReadImage(path, image); !error.empty()) return error;
@@ -206,7 +202,7 @@ std::string LoadLock(const std::string& path, std::string& out) {
         return SizeError(image, "a lock picture is 640 x 412");
     out.assign(kLockBytes, '\0');
     for (int s = 0; s < kLockRows; ++s) {
-        const auto y = static_cast<size_t>(LockScreenRow(s) - 34);
+        const auto y = static_cast<size_t>(LockScreenRow(s) - kLockTop);
         for (size_t x = 0; x < 640; ++x)
             if (IsInk(image.pixels[y * 640 + x]))
                 out[80 * static_cast<size_t>(s) + x / 8] = static_cast<char>(
@@ -218,7 +214,7 @@ std::string LoadLock(const std::string& path, std::string& out) {
 std::string SaveLock(const std::string& path, std::string_view lock) {
     std::vector<uint8_t> pixels(640 * kLockRows, 0);
     for (int s = 0; s < kLockRows; ++s) {
-        const auto y = static_cast<size_t>(LockScreenRow(s) - 34);
+        const auto y = static_cast<size_t>(LockScreenRow(s) - kLockTop);
         for (size_t x = 0; x < 640; ++x)
             if (static_cast<uint8_t>(lock[80 * static_cast<size_t>(s) + x / 8]) & (0x80u >> (x % 8)))
                 pixels[y * 640 + x] = 1;
@@ -251,7 +247,7 @@ std::string LoadTextLines(const std::string& path, std::vector<std::string>& lin
 
 std::string SaveTextLines(const std::string& path, const std::vector<std::string>& lines) {
     std::string text;
-    for (const std::string& line : lines) text += FromCp437(line) + "\n";
+    for (const std::string& line : lines) text += Cp437ToUtf8(line) + "\n";
     return WriteFileAtomically(path, text);
 }
 

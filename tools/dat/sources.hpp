@@ -2,17 +2,13 @@
 // The editable files an archive is made of: PNG pictures, the font sheet, the pointer drawing, the
 // lock picture and UTF-8 texts, both ways.
 
+#include "dat/archive_layout.hpp"
 #include "dat/picture_block.hpp"
 
 #include <string>
 #include <vector>
 
 namespace mv::dat {
-
-constexpr size_t kFontBytes = 4096;
-constexpr size_t kPointerBytes = 64;
-constexpr int kLockRows = 412;
-constexpr size_t kLockBytes = 80 * kLockRows;
 
 uint8_t To6Bit(uint32_t v8);
 uint32_t To8Bit(uint32_t v6);
@@ -30,8 +26,5 @@ std::string SaveFont(const std::string& path, std::string_view font);
 std::string SavePointer(const std::string& path, std::string_view shape);
 std::string SaveLock(const std::string& path, std::string_view lock);
 std::string SaveTextLines(const std::string& path, const std::vector<std::string>& lines);
-
-// Screen row (from 34) of stored lock row s, in the order of the four interlaced passes.
-int LockScreenRow(int storedRow);
 
 } // namespace mv::dat
