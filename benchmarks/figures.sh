@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
 # Prints the performance figures of moltivan: the screen conversion against memcpy, decoding and PCX
-# export of a full-screen picture (beside ImageMagick), the headless runner's speed, CPU use of the
-# real window under Xvfb (idle, cross-fades, wave animation), retrace pacing and peak memory.
+# export of a full-screen picture (beside ImageMagick), the headless runner's speed and memory, and
+# (window_cpu.sh) CPU and memory of the real window under Xvfb beside DOSBox, and retrace pacing.
 # Usage: benchmarks/figures.sh BUILD_DIR [SECONDS]
 #   BUILD_DIR: a Release build with Google Benchmark (cmake -DCMAKE_BUILD_TYPE=Release)
 #   SECONDS: length of each CPU and pacing measurement, 10 unless given
-# FIGURES_SCREENS: the Xvfb screens of the window figures, default "1600x1200x24 800x600x24" (the window
-# opens at factor 2 and 1 there).
+# The window figures take about 20 minutes at 10 s; window_cpu.sh names the variables that shorten them.
 set -u
 build=$(cd "${1:?usage: figures.sh BUILD_DIR [SECONDS]}" && pwd)
 seconds=${2:-10}
-screens=${FIGURES_SCREENS:-1600x1200x24 800x600x24}
 bench="$build/benchmarks/moltivan-bench"
 archive="$build/demo/MOLTIVAN.DAT"
 for file in "$bench" "$build/benchmarks/retrace-pacing" "$build/moltivan" "$build/moltivan-headless" "$archive"; do
@@ -20,14 +18,7 @@ grep -q 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" ||
   echo "note: $build is not a Release build; its figures do not count"
 
 work=$(mktemp -d)
-xvfb="" feeder="" pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2> /dev/null
-  [ -n "$feeder" ] && kill "$feeder" 2> /dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 
 # --- Google Benchmark: medians of 5 repetitions, in nanoseconds ---------------------------------
 "$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_min_time=0.3 \
@@ -128,7 +119,7 @@ EOF
 timer=(/usr/bin/time -f %M -o "$work/headless.rss")
 [ -x /usr/bin/time ] || timer=(env)
 best=""
-for _ in 1 2 3 4 5; do
+for _ in $(seq 10); do
   rm -rf "$work/headless"
   mkdir -p "$work/headless"
   cp "$archive" "$work/headless/"
@@ -141,92 +132,16 @@ done
 virtual=$(awk 'END { print $1 }' "$work/headless/report.txt")
 ending=$(awk 'END { print $3 }' "$work/headless/report.txt")
 awk -v v="$virtual" -v r="$best" -v e="$ending" 'BEGIN {
-  printf "moltivan-headless, scripted session:      %.1f virtual s in %.3f real s: %.0f times real time (best of 5; ended: %s)\n", v, r / 1e9, v / (r / 1e9), e }'
+  printf "moltivan-headless, scripted session:      %.1f virtual s in %.3f real s: %.0f times real time (best of 10; ended: %s)\n", v, r / 1e9, v / (r / 1e9), e }'
 headless_rss=$(tail -1 "$work/headless.rss" 2> /dev/null)
-
-# --- the real window under Xvfb ----------------------------------------------------------------
-awk -v p="$planar" 'BEGIN {
-  printf "planar-to-RGBA at 60 frames a second:     %.1f %% of one core (the program'"'"'s own share of a redrawn frame)\n", 100 * p * 60 / 1e9 }'
-for tool in Xvfb xdotool xwininfo; do
-  command -v "$tool" > /dev/null || { echo "$tool is not installed: no window figures"; exit 0; }
-done
-
-start_xvfb() { # screen
-  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || { echo "Xvfb did not start: no window figures"; exit 0; }
-  export DISPLAY=":$(cat "$work/display")"
-}
-
-hz=$(getconf CLK_TCK)
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-measure() { # label, then a command that runs for the measured time
-  local label=$1 a x start elapsed
-  shift
-  a=$(ticks "$pid") x=$(ticks "$xvfb") start=$(date +%s%N)
-  "$@"
-  elapsed=$(($(date +%s%N) - start))
-  awk -v l="$label" -v t=$(($(ticks "$pid") - a)) -v xt=$(($(ticks "$xvfb") - x)) -v e="$elapsed" -v hz="$hz" -v s="$size" 'BEGIN {
-    printf "CPU of moltivan, %s window, %-24s %5.1f %% of one core (Xvfb %4.1f %%)\n", s, l ":", 100 * t / hz / (e / 1e9), 100 * xt / hz / (e / 1e9) }'
-}
-fades() {
-  local key=Down
-  for _ in $(seq $((seconds * 10 / 3))); do
-    xdotool key "$key"
-    [ "$key" = Down ] && key=Up || key=Down
-    sleep 0.3
-  done
-}
-
-# Idle browser, cross-fades of the description pane, the wave animation; then the peak memory.
-window_figures() {
-  rm -rf "$work/window"
-  mkdir -p "$work/window"
-  cp "$archive" "$work/window/"
-  (cd "$work/window" && exec "$build/moltivan" q < "$work/keys" > "$work/window.txt" 2> "$work/window-err.txt") &
-  pid=$!
-  window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --name '^moltivan$' 2> /dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || { echo "no moltivan window: $(cat "$work/window-err.txt")"; exit 1; }
-  xdotool windowfocus --sync "$window" 2> /dev/null
-  size=$(xwininfo -id "$window" 2> /dev/null | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
-  sleep 2 # the fade-in and the first description
-  measure "browser idle" sleep "$seconds"
-  measure "cross-fades (key/0.3 s)" fades
-  # Multimedia > Farbwellen nach Dr. Veldtrop: the wave animation runs until a key.
-  xdotool key --delay 100 Home Down Down Down Down Down Down Down Return
-  sleep 1
-  xdotool key --delay 100 Down Return
-  sleep 1
-  measure "wave animation" sleep "$seconds"
-  awk -v w="$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")" -v s="$size" 'BEGIN {
-    printf "peak memory of moltivan, %s window:   %.1f MB resident\n", s, w / 1024 }'
-  xdotool key --delay 300 space Escape
-  sleep 1
-  xdotool key Escape
-  for _ in $(seq 50); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2> /dev/null && echo "note: moltivan did not end after Esc"
-  pid=""
-}
-
-# Standard input stays open and silent, so the only keys are the window's.
-mkfifo "$work/keys"
-sleep 3600 > "$work/keys" &
-feeder=$!
 if [ -n "$headless_rss" ]; then
   awk -v h="$headless_rss" 'BEGIN { printf "peak memory of moltivan-headless:         %.1f MB resident on the session\n", h / 1024 }'
 else
   echo "peak memory of moltivan-headless:         not measured (no /usr/bin/time)"
 fi
-for screen in $screens; do
-  start_xvfb "$screen"
-  echo "retrace pacing over $seconds s, $screen screen: $("$build/benchmarks/retrace-pacing" "$seconds" 2>&1 | tail -1)"
-  window_figures
-done
+awk -v p="$planar" 'BEGIN {
+  printf "planar-to-RGBA at 60 frames a second:     %.1f %% of one core (the program'"'"'s own share of a redrawn frame)\n", 100 * p * 60 / 1e9 }'
+
+# --- the real window under Xvfb, beside DOSBox --------------------------------------------------
+echo
+"$(dirname "$0")/window_cpu.sh" "$build" "$seconds"

@@ -15,7 +15,6 @@ namespace mv {
 struct RunState {
     std::string commandLine; // lower-cased command tail
     int16_t startMinute = 0;
-    int16_t mousePresent = 0;
 };
 
 struct ResourceRecord {
@@ -47,6 +46,7 @@ struct BitmapFont {
 };
 
 struct InputState {
+    int16_t mousePresent = 0; // what the driver's reset said: -1 with a pointing device, else 0
     int16_t pointerX = 0, pointerY = 0;
 };
 

@@ -41,6 +41,7 @@ std::string TitleText(std::string_view title);
 std::string TitleText(const ArchiveEntry& e);
 // fileName up to its first byte 0.
 std::string EntryFileName(const ArchiveEntry& e);
+// Searches the name up to its first byte 0 only.
 bool FileNameContains(const ArchiveEntry& e, std::string_view what);
 // The entry at index, or a blank filler entry for an index outside the directory.
 const ArchiveEntry& EntryOrFiller(const Archive& a, int index);

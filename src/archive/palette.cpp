@@ -53,4 +53,24 @@ void ExchangeLayerEntries(PaletteTable& table) {
     std::swap(table[13], table[14]);
 }
 
+uint8_t MixComponent(uint8_t a, uint8_t b, int t) {
+    const int n = t * (static_cast<int>(b) - static_cast<int>(a));
+    // Nearest whole number of n / 63 for either sign; a half never occurs with the odd divisor.
+    const int q = n >= 0 ? (2 * n + 63) / 126 : -((-2 * n + 63) / 126);
+    return static_cast<uint8_t>(a + q);
+}
+
+Rgb MixColours(Rgb a, Rgb b, int t) {
+    return {MixComponent(a.r, b.r, t), MixComponent(a.g, b.g, t), MixComponent(a.b, b.b, t)};
+}
+
+void CrossFadeLayers(Program& p, int layer, int level) {
+    const PaletteTable& t = p.palette;
+    const auto set = [&](int index, Rgb c) { SetPaletteEntry(p.m, index, c.r, c.g, c.b); };
+    set(5 + layer, MixColours(t[4], t[7], level));
+    set(6 - layer, MixColours(t[7], t[4], level));
+    set(13 + layer, MixColours(t[12], t[15], level));
+    set(14 - layer, MixColours(t[15], t[12], level));
+}
+
 } // namespace mv

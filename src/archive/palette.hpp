@@ -13,5 +13,11 @@ void FadeIn(Program& p);
 // Registers at one fade level: each component c * level div 63.
 void SetPaletteLevel(Program& p, int level);
 void ExchangeLayerEntries(PaletteTable& table); // 5 with 6, 13 with 14
+// Component of a + t * (b - a) / 63, rounded to the nearest whole number.
+uint8_t MixComponent(uint8_t a, uint8_t b, int t);
+Rgb MixColours(Rgb a, Rgb b, int t);
+// One step of the text layers' cross-fade at level of 63: layer (planes 0 or 1, registers 5 + layer
+// and 13 + layer) rises from the red background to its text colours, the other sinks into it.
+void CrossFadeLayers(Program& p, int layer, int level);
 
 } // namespace mv

@@ -13,14 +13,14 @@ namespace mv {
 
 namespace {
 
-// All 12 bytes are searched, also those after a NUL that ends the name.
-bool FileNameHolds(const ArchiveEntry& e, std::string_view what) {
+// All 12 bytes of the field are searched, also those after a byte 0 that ends the name.
+bool FileFieldContains(const ArchiveEntry& e, std::string_view what) {
     return std::string_view(reinterpret_cast<const char*>(e.fileName.data()), e.fileName.size()).find(what) !=
            std::string_view::npos;
 }
 
-void ExportPicture(Program& p, const ArchiveEntry& e, bool showMessages) {
-    if (showMessages) DrawMessage(p, 33, kPleaseWait);
+void ExportPicture(Program& p, const ArchiveEntry& e, Messages messages) {
+    if (messages == Messages::Shown) DrawMessage(p, 33, kPleaseWait);
     const uint8_t bytesPerLine = ReadU8At(p.archive, e.dataPosition);
     const int16_t lineCount = ReadI16At(p.archive, e.dataPosition + 1);
     const std::string name = EntryFileName(e);
@@ -32,28 +32,28 @@ void ExportPicture(Program& p, const ArchiveEntry& e, bool showMessages) {
     const bool openFailed = TakeFailureRecord(p.m) != 0 || !opened;
     if (openFailed || !PcxWriter(p, e.dataPosition, out) || !FinishOutputFile(p.m, out)) {
         DiscardOutputFile(out);
-        ReportExportFailure(p, showMessages);
+        ReportExportFailure(p, messages);
         return;
     }
-    if (showMessages) DrawCentredMessage(p, SavedMessage("Das Bild", name));
+    if (messages == Messages::Shown) DrawCentredMessage(p, SavedMessage("Das Bild", name));
     Tone(p.m, kSuccessTone_hz, kSuccessTone_ticks);
 }
 
 } // namespace
 
-void ExportEntry(Program& p, int16_t& entryIndex, int16_t showMessages) {
-    if (showMessages != 0) ClearMessageStrip(p);
+void ExportEntry(Program& p, int16_t& entryIndex, Messages messages) {
+    if (messages == Messages::Shown) ClearMessageStrip(p);
     BeginFailureRecord(p.m);
     const ArchiveEntry& e = EntryOrFiller(p.archive, entryIndex);
     if (e.dataPosition == 0) {
         DrawMessage(p, 17, kNothingToExport);
         return;
     }
-    if (FileNameHolds(e, ".TXT")) {
+    if (FileFieldContains(e, ".TXT")) {
         ExportTextFromArchive(p, entryIndex);
         return;
     }
-    if (FileNameHolds(e, ".PCX")) ExportPicture(p, e, showMessages != 0);
+    if (FileFieldContains(e, ".PCX")) ExportPicture(p, e, messages);
 }
 
 } // namespace mv

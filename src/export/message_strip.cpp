@@ -10,6 +10,10 @@ namespace mv {
 
 void ClearMessageStrip(Program& p) {
     SetPlaneMask(p.m, 3);
+    EraseMessageStrip(p);
+}
+
+void EraseMessageStrip(Program& p) {
     for (int row = kMessageRow; row < kMessageRow + kMessageStripRows; ++row)
         FillBytes(p.m, kBytesPerRow * row + kMessageStripColumn, 0, kMessageStripBytes);
 }
@@ -19,15 +23,15 @@ void DrawMessage(Program& p, int column, std::string_view text) {
 }
 
 void DrawCentredMessage(Program& p, std::string_view text) {
-    DrawMessage(p, 40 - static_cast<int>(text.size()) / 2, text);
+    DrawMessage(p, kMessageCentreColumn - static_cast<int>(text.size()) / 2, text);
 }
 
 std::string SavedMessage(std::string_view what, std::string_view fileName) {
     return std::string(what) + " wurde als " + std::string(fileName) + " gespeichert...";
 }
 
-void ReportExportFailure(Program& p, bool showMessages) {
-    if (showMessages) DrawMessage(p, 17, kExportFailed);
+void ReportExportFailure(Program& p, Messages messages) {
+    if (messages == Messages::Shown) DrawMessage(p, 17, kExportFailed);
     Tone(p.m, kFailureTone_hz, kFailureTone_ticks);
 }
 

@@ -31,7 +31,7 @@ void FinishText(Program& p, OutputFile& out, std::string& pending) {
     if (FinishOutputFile(p.m, out))
         Tone(p.m, kSuccessTone_hz, kSuccessTone_ticks);
     else
-        ReportExportFailure(p, true);
+        ReportExportFailure(p, Messages::Shown);
 }
 
 } // namespace
@@ -46,7 +46,7 @@ void ExportTextFromArchive(Program& p, int16_t entryIndex) {
 
     OutputFile out;
     if (!OpenTextFile(p, name, out)) {
-        ReportExportFailure(p, true);
+        ReportExportFailure(p, Messages::Shown);
         return;
     }
     std::string pending;
@@ -73,7 +73,7 @@ void ExportTextLines(Program& p, int16_t& entryIndex, int16_t lineCount,
 
     OutputFile out;
     if (!OpenTextFile(p, name, out)) {
-        ReportExportFailure(p, true);
+        ReportExportFailure(p, Messages::Shown);
         return;
     }
     std::string pending;

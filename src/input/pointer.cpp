@@ -6,19 +6,19 @@
 namespace mv {
 
 void ResetPointer(Program& p) {
-    p.run.mousePresent = MouseReset(p.m);
+    p.input.mousePresent = MouseReset(p.m);
 }
 
 void ShowPointer(Program& p) {
-    if (p.run.mousePresent != 0) MouseShow(p.m);
+    if (p.input.mousePresent != 0) MouseShow(p.m);
 }
 
 void HidePointer(Program& p) {
-    if (p.run.mousePresent != 0) MouseHide(p.m);
+    if (p.input.mousePresent != 0) MouseHide(p.m);
 }
 
 int16_t ReadPointer(Program& p) {
-    if (p.run.mousePresent == 0) return 0;
+    if (p.input.mousePresent == 0) return 0;
     const uint16_t buttons = MouseRead(p.m, p.input.pointerX, p.input.pointerY);
     return static_cast<int16_t>(buttons);
 }
@@ -28,11 +28,11 @@ void WaitPointerRelease(Program& p) {
 }
 
 void SetPointerPosition(Program& p, int16_t x, int16_t y) {
-    if (p.run.mousePresent != 0) MouseSetPosition(p.m, x, y);
+    if (p.input.mousePresent != 0) MouseSetPosition(p.m, x, y);
 }
 
 void SetPointerRange(Program& p, int16_t& xMin, int16_t& yMin, int16_t& xMax, int16_t& yMax) {
-    if (p.run.mousePresent == 0) return;
+    if (p.input.mousePresent == 0) return;
     if (xMin < 0) xMin = 0;
     if (yMin < 0) yMin = 0;
     if (xMax < 1) xMax = 639;
@@ -42,7 +42,7 @@ void SetPointerRange(Program& p, int16_t& xMin, int16_t& yMin, int16_t& xMax, in
 }
 
 void SetPointerShape(Program& p, const std::array<uint8_t, 64>& shape, int16_t hotX, int16_t hotY) {
-    if (p.run.mousePresent != 0) MouseSetShape(p.m, shape.data(), hotX, hotY);
+    if (p.input.mousePresent != 0) MouseSetShape(p.m, shape.data(), hotX, hotY);
 }
 
 void WaitKeyOrClick(Program& p) {

@@ -17,9 +17,9 @@ struct Host {
     virtual void PollInput(Machine& m) = 0;
     // Returns at the start of the next vertical retrace.
     virtual void WaitRetrace(Machine& m) = 0;
-    virtual void Pause(Machine& m, double seconds) = 0;
-    // Sounds hz for soundSeconds and returns after holdSeconds; ticks is the duration as asked for.
-    virtual void Tone(Machine& m, int hz, int ticks, double soundSeconds, double holdSeconds) = 0;
+    virtual void Pause(Machine& m, double pause_s) = 0;
+    // Sounds tone_hz for sound_s and returns after hold_s; ticks is the duration as asked for.
+    virtual void Tone(Machine& m, int tone_hz, int ticks, double sound_s, double hold_s) = 0;
     virtual void ModeChanged(Machine&) {}
     virtual void FileWritten(Machine&, const std::string& /*name*/, int64_t /*bytes*/) {}
 };

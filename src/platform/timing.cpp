@@ -8,8 +8,8 @@ namespace mv {
 
 double SecondsSinceMidnight(Machine& m) {
     m.emptyPolls = 0;
-    const double seconds = m.host ? m.host->WallSeconds(m) : 0.0;
-    const double ticks = std::floor(seconds * kTicksPerSecond);
+    const double wall_s = m.host ? m.host->WallSeconds(m) : 0.0;
+    const double ticks = std::floor(wall_s * kTicksPerSecond);
     return ticks / kTicksPerSecond;
 }
 
@@ -26,21 +26,13 @@ void WaitRetrace(Machine& m, int frames) {
 
 void Tone(Machine& m, int tone_hz, int ticks) {
     m.emptyPolls = 0;
-    const double seconds = ticks / kTicksPerSecond;
-    if (m.host) m.host->Tone(m, tone_hz, ticks, seconds, seconds);
+    const double tone_s = ticks / kTicksPerSecond;
+    if (m.host) m.host->Tone(m, tone_hz, ticks, tone_s, tone_s);
 }
 
 void Beep(Machine& m) {
     m.emptyPolls = 0;
     if (m.host) m.host->Tone(m, 800, 5, 0.25, 8 / kTicksPerSecond);
-}
-
-double RandomNumber(Machine& m) {
-    return static_cast<double>(m.random() >> 8) / 16777216.0;
-}
-
-double Sine(double radians) {
-    return std::sin(radians);
 }
 
 } // namespace mv

@@ -1,5 +1,5 @@
 #pragma once
-// Clock, pauses, retraces, tones and numbers.
+// Clock, pauses, retraces and tones.
 
 #include "platform/machine.hpp"
 
@@ -15,8 +15,5 @@ void WaitRetrace(Machine& m, int frames);
 void Tone(Machine& m, int tone_hz, int ticks);
 // About 800 Hz for a quarter of a second; returns about 8 ticks after it started.
 void Beep(Machine& m);
-// Uniform in [0, 1).
-double RandomNumber(Machine& m);
-double Sine(double radians);
 
 } // namespace mv

@@ -7,6 +7,7 @@
 #include "archive/title_pictures.hpp"
 #include "export/export_entry.hpp"
 #include "input/pointer.hpp"
+#include "layout.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/timing.hpp"
 #include "platform/vga.hpp"
@@ -29,19 +30,7 @@ constexpr int kLastRow = kRows - 1;
 constexpr uint16_t kDotted = 0xAAAA;
 constexpr int16_t kHelpEntry = 2;
 
-struct Zone {
-    int x1, y1, x2, y2;
-    bool Contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
-};
-
-constexpr Zone kListZone{0, 40, 306, 439};
-constexpr Zone kTitleZone{0, 0, 639, 31};
-constexpr Zone kScrollUpZone{2, 448, 30, 477};
-constexpr Zone kScrollDownZone{33, 448, 61, 477};
-constexpr Zone kExportZone{577, 448, 606, 477};
-constexpr Zone kQuitZone{608, 448, 637, 477};
-
-int16_t Clamp16(int v) {
+int16_t ToInt16(int v) {
     return static_cast<int16_t>(v);
 }
 
@@ -99,7 +88,7 @@ void HandleKey(Program& p, const std::string& key) {
             b.drawnTop = -1;
             return;
         case 's':
-        case 'S': ExportEntry(p, b.currentEntry, 1); return;
+        case 'S': ExportEntry(p, b.currentEntry, Messages::Shown); return;
         default: return;
         }
     }
@@ -115,24 +104,24 @@ void HandleKey(Program& p, const std::string& key) {
     case scan::Down:
     case scan::Right:
         if (b.selectedRow == kLastRow && b.topPosition + kLastRow < last) ++b.topPosition;
-        b.selectedRow = Clamp16(std::min({b.selectedRow + 1, last, kLastRow}));
+        b.selectedRow = ToInt16(std::min({b.selectedRow + 1, last, kLastRow}));
         break;
     case scan::PageUp:
-        b.topPosition = Clamp16(std::max(0, b.topPosition + b.selectedRow - kLastRow));
+        b.topPosition = ToInt16(std::max(0, b.topPosition + b.selectedRow - kLastRow));
         b.selectedRow = 0;
         break;
     case scan::PageDown:
         if (last > kLastRow)
-            b.topPosition = Clamp16(std::min(b.topPosition + b.selectedRow, last - kLastRow));
-        b.selectedRow = Clamp16(std::min(last, kLastRow));
+            b.topPosition = ToInt16(std::min(b.topPosition + b.selectedRow, last - kLastRow));
+        b.selectedRow = ToInt16(std::min(last, kLastRow));
         break;
     case scan::Home:
         b.selectedRow = 0;
         b.topPosition = 0;
         break;
     case scan::End:
-        b.selectedRow = Clamp16(std::min(kLastRow, last));
-        b.topPosition = Clamp16(std::max(0, last - kLastRow));
+        b.selectedRow = ToInt16(std::min(kLastRow, last));
+        b.topPosition = ToInt16(std::max(0, last - kLastRow));
         break;
     case scan::F1: {
         int16_t help = kHelpEntry;
@@ -141,8 +130,8 @@ void HandleKey(Program& p, const std::string& key) {
         b.drawnTop = -1;
         break;
     }
-    case scan::F2: ExportEntry(p, b.currentEntry, 1); break;
-    case scan::F3: SwitchTitlePicture(p); break;
+    case scan::F2: ExportEntry(p, b.currentEntry, Messages::Shown); break;
+    case scan::F3: SwitchTitlePicture(p, p.pane.descriptionLayer); break;
     default: break;
     }
 }
@@ -150,7 +139,7 @@ void HandleKey(Program& p, const std::string& key) {
 void HandleListClick(Program& p, int x, int y) {
     BrowserState& b = p.browser;
     const int16_t saved = b.selectedRow;
-    b.selectedRow = Clamp16((y - 40) / 16);
+    b.selectedRow = ToInt16((y - 40) / 16);
     int16_t e = EntryAtPosition(p.archive, b.topPosition, b.selectedRow);
     if (e > p.archive.lastEntryIndex) {
         b.selectedRow = saved;
@@ -171,31 +160,31 @@ void HandlePointer(Program& p, int16_t buttons) {
     if (kListZone.Contains(x, y)) {
         HandleListClick(p, x, y);
     } else if (kTitleZone.Contains(x, y)) {
-        SwitchTitlePicture(p);
+        SwitchTitlePicture(p, p.pane.descriptionLayer);
     } else if (kScrollUpZone.Contains(x, y)) {
         if (b.topPosition > 0) {
             if (buttons == 1) {
                 --b.topPosition;
-                b.selectedRow = Clamp16(std::min(b.selectedRow + 1, kLastRow));
+                b.selectedRow = ToInt16(std::min(b.selectedRow + 1, kLastRow));
                 b.autoRepeat = 1;
             } else {
-                b.topPosition = Clamp16(std::max(0, b.topPosition - kRows + 1));
-                b.selectedRow = Clamp16(std::min(b.drawnTop + b.selectedRow - b.topPosition, kLastRow));
+                b.topPosition = ToInt16(std::max(0, b.topPosition - kRows + 1));
+                b.selectedRow = ToInt16(std::min(b.drawnTop + b.selectedRow - b.topPosition, kLastRow));
             }
         }
     } else if (kScrollDownZone.Contains(x, y)) {
         if (last > b.topPosition + kLastRow) {
             if (buttons == 1) {
                 ++b.topPosition;
-                b.selectedRow = Clamp16(std::max(b.selectedRow - 1, 0));
+                b.selectedRow = ToInt16(std::max(b.selectedRow - 1, 0));
                 b.autoRepeat = 1;
             } else {
-                b.topPosition = Clamp16(std::min(b.topPosition + kLastRow, last - kLastRow));
-                b.selectedRow = Clamp16(std::max(b.selectedRow - b.topPosition + b.drawnTop, 0));
+                b.topPosition = ToInt16(std::min(b.topPosition + kLastRow, last - kLastRow));
+                b.selectedRow = ToInt16(std::max(b.selectedRow - b.topPosition + b.drawnTop, 0));
             }
         }
     } else if (kExportZone.Contains(x, y)) {
-        ExportEntry(p, b.currentEntry, 1);
+        ExportEntry(p, b.currentEntry, Messages::Shown);
     } else if (kQuitZone.Contains(x, y)) {
         ClosingSequence(p);
     }

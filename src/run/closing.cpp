@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kSecondsPerDay = 24 * 3600.0;
 constexpr int kMinutesPerDay = 24 * 60;
-constexpr double kEndPictureSeconds = 3;
+constexpr double kEndPicture_s = 3;
 
 std::string NumberText(int value) {
     return " " + std::to_string(value) + " ";
@@ -40,7 +40,7 @@ void ShowEndPicture(Program& p) {
     FadeIn(p);
     const double t0 = SecondsSinceMidnight(p.m);
     for (;;) {
-        if (SecondsSince(p.m, t0) >= kEndPictureSeconds) break;
+        if (SecondsSince(p.m, t0) >= kEndPicture_s) break;
         if (!ReadKey(p.m).empty()) break;
         if (ReadPointer(p) != 0) break;
     }

@@ -40,17 +40,6 @@ void EraseLayer(Program& p, int layer) {
 
 } // namespace
 
-uint8_t MixComponent(uint8_t a, uint8_t b, int t) {
-    const int n = t * (static_cast<int>(b) - static_cast<int>(a));
-    // Nearest whole number of n / 63 for either sign; a half never occurs with the odd divisor.
-    const int q = n >= 0 ? (2 * n + 63) / 126 : -((-2 * n + 63) / 126);
-    return static_cast<uint8_t>(a + q);
-}
-
-Rgb MixColours(Rgb a, Rgb b, int t) {
-    return {MixComponent(a.r, b.r, t), MixComponent(a.g, b.g, t), MixComponent(a.b, b.b, t)};
-}
-
 void UpdateDescription(Program& p, int16_t e) {
     const int32_t position = EntryOrFiller(p.archive, e).descriptionPosition;
     if (position == p.pane.shownDescription) {
@@ -63,18 +52,12 @@ void UpdateDescription(Program& p, int16_t e) {
     SetPlaneMask(p.m, 15);
     ShowPointer(p);
 
-    const PaletteTable& t = p.palette;
     for (int level = 3; level <= 63; level += 4) {
         if (KeyWaiting(p.m) || p.browser.autoRepeat == 1)
             level = 63;
         else
             WaitRetrace(p.m, 1);
-        const Rgb in = MixColours(t[4], t[7], level), out = MixColours(t[7], t[4], level);
-        const Rgb inOver = MixColours(t[12], t[15], level), outOver = MixColours(t[15], t[12], level);
-        SetPaletteEntry(p.m, 5 + layer, in.r, in.g, in.b);
-        SetPaletteEntry(p.m, 6 - layer, out.r, out.g, out.b);
-        SetPaletteEntry(p.m, 13 + layer, inOver.r, inOver.g, inOver.b);
-        SetPaletteEntry(p.m, 14 - layer, outOver.r, outOver.g, outOver.b);
+        CrossFadeLayers(p, layer, level);
     }
 
     HidePointer(p);

@@ -4,6 +4,7 @@
 #include "platform/console.hpp"
 #include "platform/cp437.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/numbers.hpp"
 #include "platform/program_end.hpp"
 #include "platform/timing.hpp"
 

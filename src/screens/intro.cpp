@@ -5,6 +5,7 @@
 #include "archive/picture.hpp"
 #include "input/pointer.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/numbers.hpp"
 #include "platform/timing.hpp"
 
 namespace mv {

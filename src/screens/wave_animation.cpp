@@ -2,6 +2,7 @@
 
 #include "archive/palette.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/numbers.hpp"
 #include "platform/timing.hpp"
 #include "platform/vga.hpp"
 

@@ -21,7 +21,8 @@ namespace mv {
 
 namespace {
 
-bool FileNameIs(const ArchiveEntry& e, std::string_view name) {
+// All 12 bytes of the field, also those after a byte 0 that ends the name.
+bool FileFieldEquals(const ArchiveEntry& e, std::string_view name) {
     return name.size() == e.fileName.size() && std::equal(name.begin(), name.end(), e.fileName.begin());
 }
 
@@ -38,7 +39,7 @@ void PictureView(Program& p, int16_t& entryIndex, int16_t topPosition) {
     for (;;) {
         const std::string key = ReadKey(p.m);
         if (key.size() == 1 && std::toupper(static_cast<unsigned char>(key[0])) == 'P') DrawPaletteLegend(p);
-        if (key == ExtendedKey(scan::F2) || key == "s") ExportEntry(p, entryIndex, 0);
+        if (key == ExtendedKey(scan::F2) || key == "s") ExportEntry(p, entryIndex, Messages::Hidden);
         if (ClosesPictureView(key)) break;
         if (ReadPointer(p) != 0) break;
     }
@@ -65,8 +66,8 @@ void SpecialText(Program& p, int16_t& entryIndex, bool epilepsyWarning) {
 
 void EntryDispatcher(Program& p, int16_t& entryIndex, int16_t& topPosition, int32_t& shownDescription) {
     const ArchiveEntry& e = EntryOrFiller(p.archive, entryIndex);
-    const bool fragebogen = FileNameIs(e, "FRAGEBOG.TXT");
-    if (fragebogen || FileNameIs(e, "VELDTROP.TXT")) {
+    const bool fragebogen = FileFieldEquals(e, "FRAGEBOG.TXT");
+    if (fragebogen || FileFieldEquals(e, "VELDTROP.TXT")) {
         SpecialText(p, entryIndex, fragebogen);
     } else if (e.dataPosition == 0) {
         return;

@@ -1,8 +1,7 @@
 #include "viewers/statistics.hpp"
 
-#include "archive/font.hpp"
+#include "export/message_strip.hpp"
 #include "platform/cp437.hpp"
-#include "platform/vga.hpp"
 
 #include <array>
 #include <cstdint>
@@ -85,13 +84,12 @@ std::string StatisticsLine(const TextViewerState& v, int step) {
 }
 
 void TextStatistics(Program& p, TextViewerState& v) {
-    SetPlaneMask(p.m, 3);
-    for (int row = 456; row <= 471; ++row) FillBytes(p.m, kBytesPerRow * row + 10, 0, kMessageStripCells);
+    ClearMessageStrip(p);
     ++v.statisticsStep;
     std::string line = StatisticsLine(v, v.statisticsStep);
     if (v.statisticsStep >= 6) v.statisticsStep = 0;
-    if (line.size() > kMessageStripCells) line.resize(kMessageStripCells);
-    DrawText(p, 40 - static_cast<int>(line.size()) / 2, 456, line);
+    if (line.size() > kMessageStripBytes) line.resize(kMessageStripBytes);
+    DrawCentredMessage(p, line);
 }
 
 } // namespace mv

@@ -6,10 +6,8 @@
 
 namespace mv {
 
-// The messageStrip is 60 cells wide; longer lines are cut to it.
-constexpr int kMessageStripCells = 60;
-
-// The line of one step (1 to 5; 6 gives the title text), in code page 437.
+// The line of one step (1 to 5; 6 gives the title text), in code page 437; the strip cuts it to
+// its 60 cells.
 std::string StatisticsLine(const TextViewerState& v, int step);
 // Advances statisticsStep and draws its line in the message strip.
 void TextStatistics(Program& p, TextViewerState& v);

@@ -4,12 +4,13 @@
 #include "archive/font.hpp"
 #include "archive/palette.hpp"
 #include "archive/title_pictures.hpp"
+#include "export/message_strip.hpp"
 #include "export/text_export.hpp"
 #include "input/pointer.hpp"
+#include "layout.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/timing.hpp"
 #include "platform/vga.hpp"
-#include "run/description_pane.hpp"
 #include "viewers/statistics.hpp"
 
 #include <algorithm>
@@ -27,16 +28,12 @@ void ClearRows(Program& p, int firstRow, int lastRow, int column, int count) {
         FillBytes(p.m, kBytesPerRow * row + column, 0, static_cast<size_t>(count));
 }
 
-void ClearMessageStrip(Program& p) {
-    ClearRows(p, 456, 471, 10, 60);
-}
-
 // Sinks the visible layer into the red background, 16 steps of one retrace each.
 void FadeVisibleLayerOut(Program& p) {
     const int layer = p.pane.descriptionLayer;
-    for (int i = 3; i <= 63; i += 4) {
-        SetEntry(p, 5 + layer, MixColours(p.palette[7], p.palette[4], i));
-        SetEntry(p, 13 + layer, MixColours(p.palette[15], p.palette[12], i));
+    for (int level = 3; level <= 63; level += 4) {
+        SetEntry(p, 5 + layer, MixColours(p.palette[7], p.palette[4], level));
+        SetEntry(p, 13 + layer, MixColours(p.palette[15], p.palette[12], level));
         WaitRetrace(p.m, 1);
     }
 }
@@ -59,11 +56,8 @@ void ShowPage(Program& p, TextViewerState& v) {
         HidePointer(p);
         DrawPage(p, v);
         ShowPointer(p);
-        for (int i = 3; i <= 63; i += 4) {
-            SetEntry(p, 5 + layer, MixColours(p.palette[4], p.palette[7], i));
-            SetEntry(p, 6 - layer, MixColours(p.palette[7], p.palette[4], i));
-            SetEntry(p, 13 + layer, MixColours(p.palette[12], p.palette[15], i));
-            SetEntry(p, 14 - layer, MixColours(p.palette[15], p.palette[12], i));
+        for (int level = 3; level <= 63; level += 4) {
+            CrossFadeLayers(p, layer, level);
             WaitRetrace(p.m, 1);
         }
         v.shownTopLine = v.topLine;
@@ -101,7 +95,7 @@ bool HandleKey(Program& p, int16_t& entryIndex, TextViewerState& v, const std::s
     } else if (key == ExtendedKey(scan::F2) || key == "s" || key == "S") {
         Export(p, entryIndex, v);
     } else if (key == ExtendedKey(scan::F3)) {
-        SwitchTitlePicture(p);
+        SwitchTitlePicture(p, p.pane.descriptionLayer);
     } else if (key == ExtendedKey(scan::F4)) {
         TextStatistics(p, v);
     }
@@ -111,28 +105,27 @@ bool HandleKey(Program& p, int16_t& entryIndex, TextViewerState& v, const std::s
 // Acts on the pressed buttons at the pointer position; false when the click closes the viewer.
 bool HandlePointer(Program& p, int16_t& entryIndex, TextViewerState& v, int16_t buttons) {
     const int x = p.input.pointerX, y = p.input.pointerY;
-    const bool buttonRow = 447 < y && y < 478;
-    if (buttonRow && 1 < x && x < 32) {
+    if (kViewerScrollUpZone.Contains(x, y)) {
         if (buttons == 1) {
             ScrollBy(v, -1);
             v.autoRepeat = 1;
         } else {
             ScrollBy(v, -kTextRows);
         }
-    } else if (buttonRow && 32 < x && x < 63) {
+    } else if (kViewerScrollDownZone.Contains(x, y)) {
         if (buttons == 1) {
             ScrollBy(v, 1);
             v.autoRepeat = 1;
         } else {
             ScrollBy(v, kTextRows);
         }
-    } else if (buttonRow && 576 < x && x < 607) {
+    } else if (kViewerExportZone.Contains(x, y)) {
         Export(p, entryIndex, v);
-    } else if (buttons == 2 || (buttonRow && 607 < x && x < 638)) {
+    } else if (buttons == 2 || kViewerCloseZone.Contains(x, y)) {
         return false;
-    } else if (y < 32) {
+    } else if (y < kViewerTitleBandEnd) {
         HidePointer(p);
-        SwitchTitlePicture(p);
+        SwitchTitlePicture(p, p.pane.descriptionLayer);
         ShowPointer(p);
     }
     return true;
@@ -142,13 +135,12 @@ void CloseViewer(Program& p) {
     HidePointer(p);
     SetPlaneMask(p.m, static_cast<uint8_t>(2 - p.pane.descriptionLayer));
     ClearRows(p, 40, 439, 1, kMaxShownWidth);
-    ClearMessageStrip(p);
+    EraseMessageStrip(p);
     ShowPointer(p);
     FadeVisibleLayerOut(p);
     HidePointer(p);
     SetPlaneMask(p.m, 11);
     ClearRows(p, 34, 445, 1, kMaxShownWidth);
-    SetPlaneMask(p.m, 3);
     ClearMessageStrip(p);
     for (int row = 34; row <= 445; ++row) WriteByte(p.m, kBytesPerRow * row + 39, 0xC0);
 }
@@ -188,13 +180,13 @@ void TextViewer(Program& p, int16_t& entryIndex) {
     TextViewerState v;
     SetPlaneMask(p.m, static_cast<uint8_t>(2 - p.pane.descriptionLayer));
     ClearRows(p, 34, 445, 1, kMaxShownWidth);
-    ClearMessageStrip(p);
+    EraseMessageStrip(p);
     FadeVisibleLayerOut(p);
     SetPlaneMask(p.m, 3);
     ClearRows(p, 34, 445, 1, kMaxShownWidth);
-    ClearMessageStrip(p);
+    EraseMessageStrip(p);
     v.titleText = ViewerTitle(e);
-    DrawText(p, 40 - static_cast<int>(v.titleText.size()) / 2, 456, v.titleText);
+    DrawCentredMessage(p, v.titleText);
     DrawLockPicture(p);
     ShowPointer(p);
     LoadTextBlock(p, e.dataPosition, v);

@@ -233,7 +233,7 @@ TEST(PictureFaults, CountAboveEightyBeepsAndKeepsWhatWasDrawn) {
         EXPECT_EQ(PlaneByte(rig, plane, 0, 1), 0xAA);
     }
     ASSERT_EQ(rig.host.tones.size(), 1u);
-    EXPECT_EQ(rig.host.tones[0].hz, 800);
+    EXPECT_EQ(rig.host.tones[0].tone_hz, 800);
     EXPECT_EQ(rig.m.vga.planeMask, 15);
     EXPECT_EQ(rig.m.vga.mode, mv::DisplayMode::Graphics);
 }

@@ -298,6 +298,7 @@ TEST(Browser, ScrollArrows) {
         {"left click on scroll down", 30, 3, "click 61 448\n", 31, 2},
         {"left click on scroll down at the end", 75, 3, "click 61 448\n", 75, 3},
         {"between the arrows", 30, 3, "click 31 460\n", 30, 3},
+        {"right of scroll down, where the viewer's arrow still reaches", 30, 3, "click 62 460\n", 30, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

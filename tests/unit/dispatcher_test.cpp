@@ -62,7 +62,7 @@ std::string Archive() {
 struct DispatcherTest : ::testing::Test {
     void SetUp() override {
         rig.Load(Archive());
-        rig.p.run.mousePresent = 1;
+        rig.p.input.mousePresent = 1;
         mvtest::DrawBrowserLikeScreen(rig.p);
     }
     // Opens the entry with these inputs; true when the dispatcher returned by itself.
@@ -103,7 +103,7 @@ TEST_F(DispatcherTest, Classification) {
     for (const ClassCase& c : cases) {
         mvtest::Rig r;
         r.Load(Archive());
-        r.p.run.mousePresent = 1;
+        r.p.input.mousePresent = 1;
         mvtest::DrawBrowserLikeScreen(r.p);
         const auto before = r.m.vga.planes;
         mvtest::StepHost h{r};
@@ -228,7 +228,7 @@ TEST_F(PictureViewTest, ClosingKeysAndButtons) {
     for (const Input& in : closers) {
         mvtest::Rig r;
         r.Load(Archive());
-        r.p.run.mousePresent = 1;
+        r.p.input.mousePresent = 1;
         mvtest::DrawBrowserLikeScreen(r.p);
         mvtest::StepHost h{r};
         h.inputs = {in, Input::Key("\x1B")};

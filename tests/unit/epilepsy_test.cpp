@@ -150,7 +150,7 @@ TEST(EpilepsyWarning, AKeyDuringTheFadeIsDiscardedAndTheTextWaits) {
 
 TEST(EpilepsyWarning, AHeldButtonKeepsTheTextUntilReleased) {
     WarningRig r;
-    r.p.run.mousePresent = -1;
+    r.p.input.mousePresent = -1;
     r.Script("idle\ndown left\nwait 1.5\nup left\nwait 0.5\nkey Esc\n");
     ASSERT_FALSE(r.Run([&] { mv::EpilepsyWarning(r.p); }));
     ASSERT_GT(r.seen.size(), 29u);
@@ -160,7 +160,7 @@ TEST(EpilepsyWarning, AHeldButtonKeepsTheTextUntilReleased) {
 
 TEST(EpilepsyWarning, AButtonStopsTheFlashing) {
     WarningRig r;
-    r.p.run.mousePresent = -1;
+    r.p.input.mousePresent = -1;
     r.Script("idle\nkey Enter\nwait 0.5\ndown right\n");
     ASSERT_FALSE(r.Run([&] { mv::EpilepsyWarning(r.p); }));
     const size_t flashes = r.seen.size() - 28;
@@ -172,7 +172,7 @@ TEST(EpilepsyWarning, AButtonStopsTheFlashing) {
 
 TEST(EpilepsyWarning, WithoutAPointerDeviceOnlyKeysEndTheWaits) {
     WarningRig r;
-    r.p.run.mousePresent = 0;
+    r.p.input.mousePresent = 0;
     r.Script("idle\ndown left\nwait 1\nkey Enter\nwait 0.5\nkey Esc\n");
     ASSERT_FALSE(r.Run([&] { mv::EpilepsyWarning(r.p); }));
     ASSERT_GT(r.seen.size(), 29u);

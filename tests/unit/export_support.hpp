@@ -36,10 +36,10 @@ inline const std::string kFailed = "Export auf schreibgeschütze Datenträger ni
 
 using ToneList = std::vector<std::pair<int, int>>;
 
-// The tones the host sounded, as (hz, ticks).
+// The tones the host sounded, as (tone_hz, ticks).
 inline ToneList TonesOf(const mv::HeadlessHost& host) {
     ToneList t;
-    for (const auto& e : host.tones) t.emplace_back(e.hz, e.ticks);
+    for (const auto& e : host.tones) t.emplace_back(e.tone_hz, e.ticks);
     return t;
 }
 

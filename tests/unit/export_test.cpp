@@ -123,9 +123,9 @@ struct ExportTest : ::testing::Test {
             for (int row = 448; row < 480; ++row) mv::FillBytes(r->m, 80 * row, 0xFF, 80);
         }
     }
-    void Export(int index, int16_t showMessages = 1) {
+    void Export(int index, mv::Messages messages = mv::Messages::Shown) {
         int16_t entry = static_cast<int16_t>(index);
-        rig.Run([&] { mv::ExportEntry(rig.p, entry, showMessages); });
+        rig.Run([&] { mv::ExportEntry(rig.p, entry, messages); });
     }
     // The band as it should look with the strip cleared in planes 0 and 1 and text drawn at column.
     std::string BandWith(int column, const std::string& text) {
@@ -181,7 +181,7 @@ TEST_F(ExportTest, FullScreenPictureStraddlesTheInputBuffer) {
     entries = {
         Item(0, "Gross", "GROSS.PCX", mvtest::PictureBlockBytes(80, 480, mvtest::TestPalette(), 0xC5, rows))};
     Load();
-    Export(0, 0);
+    Export(0, mv::Messages::Hidden);
     const std::string file = rig.ReadFile("GROSS.PCX");
     const Pcx pcx = ReadPcx(file);
     ASSERT_TRUE(pcx.complete);
@@ -197,8 +197,8 @@ TEST_F(ExportTest, FromThePictureViewOnlyTheToneTells) {
     Put(rig, "NEIN.PCX", "alt");
     chmod((rig.dir + "/NEIN.PCX").c_str(), 0444);
     const std::string before = Band(rig.m);
-    Export(0, 0);
-    Export(1, 0);
+    Export(0, mv::Messages::Hidden);
+    Export(1, mv::Messages::Hidden);
     EXPECT_TRUE(SameBytes(Band(rig.m), before));
     EXPECT_EQ(Tones(), (std::vector<std::pair<int, int>>{{900, 1}, {80, 3}}));
     EXPECT_TRUE(ReadPcx(rig.ReadFile("MUSTER.PCX")).complete);

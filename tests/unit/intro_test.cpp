@@ -166,7 +166,7 @@ TEST(IntroAnimation, DrawsTheLogoCentredWithoutItsPalette) {
 
 TEST(IntroAnimation, AHeldButtonEndsItAfterTheFirstStep) {
     IntroRig r;
-    r.p.run.mousePresent = -1;
+    r.p.input.mousePresent = -1;
     r.m.mouse.buttons = 2;
     ASSERT_FALSE(r.Run([&] { mv::IntroAnimation(r.p); }));
     EXPECT_EQ(r.host.retraces, 0);

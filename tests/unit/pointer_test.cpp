@@ -18,7 +18,7 @@ std::vector<mv::ScriptCommand> Script(const std::string& text) {
 TEST(Pointer, RangeCorrectsOutOfRangeLimitsAndWritesThemBack) {
     mvtest::Rig rig;
     mv::ResetPointer(rig.p);
-    ASSERT_EQ(rig.p.run.mousePresent, -1);
+    ASSERT_EQ(rig.p.input.mousePresent, -1);
     int16_t xMin = -5, yMin = -5, xMax = 0, yMax = 0;
     mv::SetPointerRange(rig.p, xMin, yMin, xMax, yMax);
     EXPECT_EQ(xMin, 0);
@@ -43,7 +43,7 @@ TEST(Pointer, ResetReportsWhetherADeviceIsThere) {
         mvtest::Rig rig;
         rig.m.mouse.installed = installed;
         mv::ResetPointer(rig.p);
-        EXPECT_EQ(rig.p.run.mousePresent, installed ? -1 : 0);
+        EXPECT_EQ(rig.p.input.mousePresent, installed ? -1 : 0);
     }
 }
 

@@ -57,8 +57,8 @@ struct PauseRecorder final : mv::Host {
         events.emplace_back(Printed(m), seconds);
         inner.Pause(m, seconds);
     }
-    void Tone(mv::Machine& m, int hz, int ticks, double a, double b) override {
-        inner.Tone(m, hz, ticks, a, b);
+    void Tone(mv::Machine& m, int tone_hz, int ticks, double sound_s, double hold_s) override {
+        inner.Tone(m, tone_hz, ticks, sound_s, hold_s);
     }
     std::string Printed(mv::Machine& m) {
         std::string text = m.console.transcript.substr(seen);

@@ -39,7 +39,7 @@ TEST(Startup, OptionMLeavesThePointerDeviceUnused) {
     rig.WriteArchive("");
     rig.m.commandTail = "m";
     rig.Run([&] { mv::RunProgram(rig.p); });
-    EXPECT_EQ(rig.p.run.mousePresent, 0);
+    EXPECT_EQ(rig.p.input.mousePresent, 0);
 }
 
 TEST(Startup, MissingArchiveComesFirstAndPrintsOneLine) {

@@ -56,9 +56,9 @@ struct StepHost final : mv::Host {
         ++retraces;
         rig.host.WaitRetrace(m);
     }
-    void Pause(mv::Machine& m, double seconds) override { rig.host.Pause(m, seconds); }
-    void Tone(mv::Machine& m, int hz, int ticks, double soundSeconds, double holdSeconds) override {
-        rig.host.Tone(m, hz, ticks, soundSeconds, holdSeconds);
+    void Pause(mv::Machine& m, double pause_s) override { rig.host.Pause(m, pause_s); }
+    void Tone(mv::Machine& m, int tone_hz, int ticks, double sound_s, double hold_s) override {
+        rig.host.Tone(m, tone_hz, ticks, sound_s, hold_s);
     }
     void FileWritten(mv::Machine& m, const std::string& name, int64_t bytes) override {
         rig.host.FileWritten(m, name, bytes);

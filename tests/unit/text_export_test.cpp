@@ -69,7 +69,7 @@ struct TextExportTest : ::testing::Test {
     }
     void FromBrowser(int index) {
         int16_t entry = static_cast<int16_t>(index);
-        rig.Run([&] { mv::ExportEntry(rig.p, entry, 1); });
+        rig.Run([&] { mv::ExportEntry(rig.p, entry, mv::Messages::Shown); });
     }
     void FromViewer(int index, const std::vector<std::string>& lines) {
         int16_t entry = static_cast<int16_t>(index);

@@ -40,7 +40,7 @@ std::string Archive() {
 struct ViewerTest : ::testing::Test {
     void SetUp() override {
         rig.Load(Archive());
-        rig.p.run.mousePresent = 1;
+        rig.p.input.mousePresent = 1;
         mvtest::DrawBrowserLikeScreen(rig.p);
         host.onWait = [this] { Observe(); };
     }
@@ -282,18 +282,32 @@ struct ClickCase {
 
 TEST_F(ViewerTest, WhichClicksClose) {
     const std::vector<ClickCase> cases = {
-        {300, 200, 2, true, nullptr},      {300, 10, 2, true, nullptr},
-        {620, 460, 2, true, nullptr},      {32, 460, 2, true, nullptr},
-        {620, 460, 1, true, nullptr},      {620, 460, 3, true, nullptr},
-        {10, 460, 2, false, "Zeile 001"},  {40, 460, 2, false, "Zeile 026"},
-        {40, 460, 1, false, "Zeile 002"},  {590, 460, 2, false, "Zeile 001"},
-        {300, 200, 3, false, "Zeile 001"}, {40, 460, 3, false, "Zeile 026"},
-        {300, 200, 1, false, "Zeile 001"}, {300, 200, 4, false, "Zeile 001"},
+        {300, 200, 2, true, nullptr},
+        {300, 10, 2, true, nullptr},
+        {620, 460, 2, true, nullptr},
+        {32, 460, 2, true, nullptr},
+        {620, 460, 1, true, nullptr},
+        {620, 460, 3, true, nullptr},
+        {10, 460, 2, false, "Zeile 001"},
+        {40, 460, 2, false, "Zeile 026"},
+        {40, 460, 1, false, "Zeile 002"},
+        {590, 460, 2, false, "Zeile 001"},
+        {300, 200, 3, false, "Zeile 001"},
+        {40, 460, 3, false, "Zeile 026"},
+        {300, 200, 1, false, "Zeile 001"},
+        {300, 200, 4, false, "Zeile 001"},
+        // The viewer's scroll arrows reach one pixel further right than the browser's.
+        {33, 460, 1, false, "Zeile 002"},
+        {62, 460, 1, false, "Zeile 002"},
+        {63, 460, 1, false, "Zeile 001"},
+        {40, 448, 1, false, "Zeile 002"},
+        {40, 447, 1, false, "Zeile 001"},
+        {40, 478, 1, false, "Zeile 001"},
     };
     for (const ClickCase& c : cases) {
         mvtest::Rig r;
         r.Load(Archive());
-        r.p.run.mousePresent = 1;
+        r.p.input.mousePresent = 1;
         mvtest::DrawBrowserLikeScreen(r.p);
         mvtest::StepHost h{r};
         h.inputs = {Input::Click(c.x, c.y, c.buttons), Input::Key("\x1B")};
@@ -362,7 +376,7 @@ TEST(ViewerExport, EveryWayWritesTheWholeLines) {
     for (const Case& c : cases) {
         mvtest::Rig r;
         r.Load(Archive());
-        r.p.run.mousePresent = 1;
+        r.p.input.mousePresent = 1;
         mvtest::DrawBrowserLikeScreen(r.p);
         mvtest::StepHost h{r};
         h.inputs = {c.trigger, Input::Key("\x1B")};

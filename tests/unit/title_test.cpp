@@ -30,14 +30,14 @@ TEST(TitleSwitch, TwoSwitchesGiveBackTheFirstPictureAndColours) {
     const auto registers = rig.Registers();
     const long before = rig.host.retraces;
 
-    mv::SwitchTitlePicture(rig.p);
+    mv::SwitchTitlePicture(rig.p, rig.p.pane.descriptionLayer);
     EXPECT_EQ(rig.host.retraces - before, 16);
     EXPECT_EQ(rig.p.titlePictureNumber, 1);
     EXPECT_EQ(mv::PixelColour(rig.m.vga, 100, 10), 2); // TITEL1 is colour 2
     EXPECT_EQ(mv::GetColourRegister(rig.m, 1), (mv::Rgb{0, 40, 0}));
     EXPECT_EQ(mv::PixelColour(rig.m.vga, 100, 200), 4); // nothing below the title band
 
-    mv::SwitchTitlePicture(rig.p);
+    mv::SwitchTitlePicture(rig.p, rig.p.pane.descriptionLayer);
     EXPECT_EQ(rig.p.titlePictureNumber, 0);
     EXPECT_EQ(rig.m.vga.planes, planes);
     EXPECT_EQ(rig.Registers(), registers);
@@ -57,7 +57,7 @@ TEST(TitleSwitch, RegistersMoveInTruncatedSteps) {
         green.push_back(mv::GetColourRegister(m, 1).g);
         EXPECT_EQ(mv::GetColourRegister(m, 0), (mv::Rgb{1, 2, 3}));
     };
-    mv::SwitchTitlePicture(rig.p);
+    mv::SwitchTitlePicture(rig.p, rig.p.pane.descriptionLayer);
     EXPECT_EQ(red, (std::vector<int>{60, 56, 52, 48, 44, 40, 36, 32, 28, 24, 20, 16, 12, 8, 4, 0}));
     EXPECT_EQ(green, (std::vector<int>{10, 9, 9, 8, 7, 7, 6, 6, 5, 4, 4, 3, 2, 2, 1, 0}));
 }
@@ -67,7 +67,7 @@ TEST(TitleSwitch, VisibleLayerOneGetsTheExchangedEntries) {
         SCOPED_TRACE(layer);
         TitleRig rig(mvtest::StandardArchive());
         rig.p.pane.descriptionLayer = layer;
-        mv::SwitchTitlePicture(rig.p);
+        mv::SwitchTitlePicture(rig.p, rig.p.pane.descriptionLayer);
         const mv::PaletteTable stored = mvtest::TestPalette(); // TITEL1 differs only in entry 1
         const int a = layer ? 6 : 5, b = layer ? 5 : 6, c = layer ? 14 : 13, d = layer ? 13 : 14;
         EXPECT_EQ(mv::GetColourRegister(rig.m, 5), stored[a]);

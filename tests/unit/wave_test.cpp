@@ -163,7 +163,7 @@ TEST(WaveAnimation, AWaitingKeyEndsItBeforeTheFirstFrame) {
 
 TEST(WaveAnimation, IgnoresPointerButtons) {
     mvtest::Rig r;
-    r.p.run.mousePresent = -1;
+    r.p.input.mousePresent = -1;
     r.m.mouse.buttons = 1;
     const WaveRun run = RunFrames(r, 5);
     EXPECT_EQ(run.retraces, 5 + 32);

@@ -32,8 +32,8 @@ void HeadlessHost::Log(const std::string& event) {
     report.push_back(Seconds(now_s) + " " + event);
 }
 
-void HeadlessHost::Advance(Machine& m, double seconds) {
-    now_s += seconds;
+void HeadlessHost::Advance(Machine& m, double step_s) {
+    now_s += step_s;
     if (now_s >= options.limit_s) {
         now_s = options.limit_s;
         FlushConsole(m);
@@ -95,7 +95,7 @@ void HeadlessHost::RunScript(Machine& m, bool idle) {
             clickButton_ = c.button;
             clickSince_ = now_s;
             break;
-        case K::Wait: waitUntil_ = now_s + c.seconds; continue;
+        case K::Wait: waitUntil_ = now_s + c.wait_s; continue;
         case K::Idle:
             idleWanted_ = true;
             idleSince_ = now_s;
@@ -137,24 +137,24 @@ void HeadlessHost::PollInput(Machine& m) {
 
 void HeadlessHost::WaitRetrace(Machine& m) {
     FlushConsole(m);
-    const double hz = m.vga.mode == DisplayMode::Graphics ? 60.0 : 70.0;
-    const double next = (std::floor(now_s * hz + 1e-6) + 1) / hz;
+    const double retrace_hz = m.vga.mode == DisplayMode::Graphics ? 60.0 : 70.0;
+    const double next = (std::floor(now_s * retrace_hz + 1e-6) + 1) / retrace_hz;
     Advance(m, next - now_s);
     ++retraces;
     if (onRetrace) onRetrace(m);
     RunScript(m, false);
 }
 
-void HeadlessHost::Pause(Machine& m, double seconds) {
+void HeadlessHost::Pause(Machine& m, double pause_s) {
     FlushConsole(m);
-    Advance(m, seconds);
+    Advance(m, pause_s);
     RunScript(m, false);
 }
 
-void HeadlessHost::Tone(Machine& m, int hz, int ticks, double, double holdSeconds) {
-    Log("tone " + std::to_string(hz) + " " + std::to_string(ticks));
-    tones.push_back({now_s, hz, ticks});
-    Advance(m, holdSeconds);
+void HeadlessHost::Tone(Machine& m, int tone_hz, int ticks, double, double hold_s) {
+    Log("tone " + std::to_string(tone_hz) + " " + std::to_string(ticks));
+    tones.push_back({now_s, tone_hz, ticks});
+    Advance(m, hold_s);
 }
 
 void HeadlessHost::ModeChanged(Machine& m) {

@@ -20,7 +20,7 @@ struct ScriptCommand {
     std::string text; // key bytes, typed text or snapshot name
     int x = 0, y = 0;
     uint16_t button = 1;
-    double seconds = 0;
+    double wait_s = 0;
     int line = 0;
 };
 
@@ -44,8 +44,8 @@ struct HeadlessHost final : Host {
     double WallSeconds(Machine& m) override;
     void PollInput(Machine& m) override;
     void WaitRetrace(Machine& m) override;
-    void Pause(Machine& m, double seconds) override;
-    void Tone(Machine& m, int hz, int ticks, double soundSeconds, double holdSeconds) override;
+    void Pause(Machine& m, double pause_s) override;
+    void Tone(Machine& m, int tone_hz, int ticks, double sound_s, double hold_s) override;
     void ModeChanged(Machine& m) override;
     void FileWritten(Machine& m, const std::string& name, int64_t bytes) override;
 
@@ -61,7 +61,7 @@ struct HeadlessHost final : Host {
     std::vector<std::string> report; // "TIME EVENT ..." lines
     struct ToneEvent {
         double at_s;
-        int hz, ticks;
+        int tone_hz, ticks;
     };
     std::vector<ToneEvent> tones;
     long retraces = 0;
@@ -69,7 +69,7 @@ struct HeadlessHost final : Host {
     std::function<void(Machine&)> onRetrace;
 
   private:
-    void Advance(Machine& m, double seconds);
+    void Advance(Machine& m, double step_s);
     void RunScript(Machine& m, bool idle);
     void FlushConsole(Machine& m);
     void OutputFailed(const std::string& path);

@@ -110,7 +110,7 @@ bool ParseScript(std::string_view text, std::vector<ScriptCommand>& out, std::st
             ok = ParseInt(w[1], c.x) && ParseInt(w[2], c.y) && (w.size() == 3 || ParseButton(w[3], c.button));
         } else if (verb == "wait" && w.size() == 2) {
             c.kind = K::Wait;
-            ok = ParseSeconds(w[1], c.seconds);
+            ok = ParseSeconds(w[1], c.wait_s);
         } else if (verb == "idle" && w.size() == 1) {
             c.kind = K::Idle;
         } else if (verb == "snap" && w.size() == 2 && w[1].find('/') == std::string::npos && w[1] != "." &&

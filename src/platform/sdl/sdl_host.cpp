@@ -277,17 +277,17 @@ void SdlHost::WaitRetrace(Machine& m) {
     s.WaitUntil(m, s.gridOrigin_s + static_cast<double>(slot) / s.retrace_hz);
 }
 
-void SdlHost::Pause(Machine& m, double seconds) {
+void SdlHost::Pause(Machine& m, double pause_s) {
     s_->CheckInterrupt();
     s_->Present(m);
-    s_->WaitUntil(m, MonotonicSeconds() + seconds);
+    s_->WaitUntil(m, MonotonicSeconds() + pause_s);
 }
 
-void SdlHost::Tone(Machine& m, int hz, int, double soundSeconds, double holdSeconds) {
+void SdlHost::Tone(Machine& m, int tone_hz, int, double sound_s, double hold_s) {
     s_->CheckInterrupt();
     s_->Present(m);
-    StartTone(s_->tone, hz, soundSeconds);
-    s_->WaitUntil(m, MonotonicSeconds() + holdSeconds);
+    StartTone(s_->tone, tone_hz, sound_s);
+    s_->WaitUntil(m, MonotonicSeconds() + hold_s);
 }
 
 void SdlHost::ModeChanged(Machine& m) {

@@ -33,8 +33,8 @@ struct SdlHost final : Host {
     double WallSeconds(Machine& m) override;
     void PollInput(Machine& m) override;
     void WaitRetrace(Machine& m) override;
-    void Pause(Machine& m, double seconds) override;
-    void Tone(Machine& m, int hz, int ticks, double soundSeconds, double holdSeconds) override;
+    void Pause(Machine& m, double pause_s) override;
+    void Tone(Machine& m, int tone_hz, int ticks, double sound_s, double hold_s) override;
     void ModeChanged(Machine& m) override;
 
   private:

@@ -1,0 +1,298 @@
+#!/usr/bin/env bash
+# CPU and memory of moltivan's window beside DOSBox, under Xvfb, side by side in one run and repeated.
+# Subjects: moltivan with each presenter (MOLTIVAN_PRESENTER=gpu|surface), and DOSBox running two DOS
+# programs of ours (dos_poll.asm, then dos_fade.asm, built with nasm). Sizes: a 640 x 480 and a
+# 1280 x 960 window, and full screen on a 1366 x 768 screen (DOSBox's own full screen; moltivan's
+# window moved and sized over the whole screen). For each: CPU of one core (utime + stime
+# of all threads, from /proc/PID/stat) while idle, during cross-fades (a cursor key every 0.3 s) and
+# during the wave animation; Xvfb's own CPU over the same spans; peak resident memory (VmHWM).
+# DOSBox idles in dos_poll (a key and mouse polling loop) and animates in dos_fade (16 colour
+# registers after every retrace) for both animation spans, the keys of the cross-fade span included.
+# Usage: benchmarks/window_cpu.sh BUILD_DIR [SECONDS]
+#   SECONDS: length of each span, 10 unless given
+# FIGURES_ROUNDS: repetitions (3); FIGURES_SIZES: any of "640x480 1280x960 full1366" (all three);
+# FIGURES_CYCLES: DOSBox's fixed cycles (10000); FIGURES_SHOTS: a folder for a screenshot of every
+# subject at every size in the first round (the browser, and the wave animation).
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:?usage: window_cpu.sh BUILD_DIR [SECONDS]}" && pwd)
+seconds=${2:-10}
+rounds=${FIGURES_ROUNDS:-3}
+sizes=${FIGURES_SIZES:-640x480 1280x960 full1366}
+cycles=${FIGURES_CYCLES:-10000}
+shots=${FIGURES_SHOTS:-}
+archive="$build/demo/MOLTIVAN.DAT"
+[ -x "$build/moltivan" ] && [ -f "$archive" ] || { echo "no moltivan or demo archive in $build"; exit 1; }
+for tool in Xvfb xdotool xwininfo; do
+  command -v "$tool" > /dev/null || { echo "$tool is not installed: no window figures"; exit 0; }
+done
+[ -n "$shots" ] && mkdir -p "$shots" && shots=$(cd "$shots" && pwd)
+
+work=$(mktemp -d)
+xvfb="" feeder="" pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2> /dev/null
+  [ -n "$feeder" ] && kill "$feeder" 2> /dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+results="$work/results.tsv" # round, size, subject, figure, value
+touch "$results"
+
+presenters="gpu surface"
+grep -q MOLTIVAN_PRESENTER "$build/moltivan" || presenters=gpu
+surface_skip="skipped: this build has one presenter (no MOLTIVAN_PRESENTER), measured as moltivan-gpu"
+dosbox_skip=""
+if ! command -v dosbox > /dev/null; then
+  dosbox_skip="skipped: dosbox is not installed"
+elif ! command -v nasm > /dev/null; then
+  dosbox_skip="skipped: nasm is not installed"
+else
+  mkdir -p "$work/dos"
+  for program in poll fade; do
+    nasm -f bin -o "$work/dos/DOS_${program^^}.COM" "$here/dos_$program.asm" ||
+      dosbox_skip="skipped: dos_$program.asm does not assemble"
+  done
+fi
+
+start_xvfb() { # screen
+  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null && wait "$xvfb" 2> /dev/null
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { echo "Xvfb did not start: no window figures"; exit 0; }
+  export DISPLAY=":$(cat "$work/display")"
+}
+
+hz=$(getconf CLK_TCK)
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2> /dev/null; }
+# measure ROUND SIZE SUBJECT FIGURE COMMAND...: CPU of the subject and of Xvfb while COMMAND runs.
+measure() {
+  local round=$1 size=$2 subject=$3 figure=$4 a x start elapsed b
+  shift 4
+  a=$(ticks "$pid") x=$(ticks "$xvfb") start=$(date +%s%N)
+  "$@"
+  elapsed=$(($(date +%s%N) - start))
+  b=$(ticks "$pid")
+  [ -n "$a" ] && [ -n "$b" ] || { echo "  $subject ended during $figure"; return; }
+  awk -v r="$round" -v s="$size" -v w="$subject" -v f="$figure" -v t=$((b - a)) -v xt=$(($(ticks "$xvfb") - x)) \
+    -v e="$elapsed" -v hz="$hz" 'BEGIN {
+    printf "%s\t%s\t%s\t%s\t%.2f\n%s\t%s\t%s\t%s-xvfb\t%.2f\n", r, s, w, f, 100 * t / hz / (e / 1e9),
+      r, s, w, f, 100 * xt / hz / (e / 1e9) }' >> "$results"
+}
+peak() { # round size subject
+  awk -v r="$1" -v s="$2" -v w="$3" '/VmHWM/ { printf "%s\t%s\t%s\tpeak\t%.1f\n", r, s, w, $2 / 1024 }' \
+    "/proc/$pid/status" >> "$results"
+}
+fades() {
+  local key=Down
+  for _ in $(seq $((seconds * 10 / 3))); do
+    xdotool key "$key"
+    [ "$key" = Down ] && key=Up || key=Down
+    sleep 0.3
+  done
+}
+find_window() { # name pattern; sets window
+  window=""
+  for _ in $(seq 150); do
+    window=$(xdotool search --name "$1" 2> /dev/null | head -1)
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.1
+  done
+  [ -n "$window" ] && xdotool windowfocus --sync "$window" 2> /dev/null
+  [ -n "$window" ]
+}
+window_size() { xwininfo -id "$window" 2> /dev/null | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
+shot() { # name
+  [ -n "$shots" ] && [ "$round" = 1 ] && command -v import > /dev/null && import -window "$window" "$shots/$1.png"
+}
+stop_subject() {
+  for _ in $(seq 50); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2> /dev/null; then
+    echo "  note: $subject did not end by its keys"
+    kill "$pid" 2> /dev/null
+  fi
+  wait "$pid" 2> /dev/null
+  pid=""
+}
+
+# Standard input stays open and silent, so the only keys are the window's.
+mkfifo "$work/keys"
+sleep 100000 > "$work/keys" &
+feeder=$!
+
+moltivan_figures() { # round size presenter
+  local round=$1 size=$2 subject="moltivan-$3" chosen
+  rm -rf "$work/window"
+  mkdir -p "$work/window"
+  cp "$archive" "$work/window/"
+  (cd "$work/window" && MOLTIVAN_PRESENTER=$3 MOLTIVAN_VERBOSE=1 exec "$build/moltivan" q < "$work/keys" \
+    > "$work/window.txt" 2> "$work/window-err.txt") &
+  pid=$!
+  find_window '^moltivan$' || { echo "  no moltivan window: $(cat "$work/window-err.txt")"; pid=""; return; }
+  # Xvfb has no window manager to act on Alt+Enter; a borderless window covering the screen is what
+  # the program's full screen is.
+  if [ "$size" = full1366 ]; then
+    xdotool windowmove "$window" 0 0 windowsize "$window" 1366 768
+    sleep 1
+  fi
+  chosen=$(grep -i -m1 presenter "$work/window-err.txt")
+  [ "$round" = 1 ] && echo "  $subject at $size: window $(window_size); ${chosen:-the build prints no presenter}"
+  sleep 2 # the fade-in and the first description
+  measure "$round" "$size" "$subject" idle sleep "$seconds"
+  measure "$round" "$size" "$subject" fades fades
+  shot "$subject-$size-browser"
+  # Multimedia > Farbwellen nach Dr. Veldtrop: the wave animation runs until a key.
+  xdotool key --delay 100 Home Down Down Down Down Down Down Down Return
+  sleep 1
+  xdotool key --delay 100 Down Return
+  sleep 1
+  measure "$round" "$size" "$subject" waves sleep "$seconds"
+  shot "$subject-$size-waves"
+  peak "$round" "$size" "$subject"
+  xdotool key --delay 300 space Escape
+  sleep 1
+  xdotool key Escape
+  stop_subject
+}
+
+dosbox_figures() { # round size
+  local round=$1 size=$2 subject=dosbox full=false scaler=normal1x
+  case $size in
+  1280x960) scaler="normal2x forced" ;;
+  full1366) full=true ;;
+  esac
+  # Sound, MIDI and the speaker are off: under Xvfb there is no audio device, and moltivan's
+  # window figures include no sound either.
+  cat > "$work/dos/dosbox.conf" << EOF
+[sdl]
+fullscreen=$full
+fullresolution=desktop
+windowresolution=original
+output=surface
+autolock=false
+[dosbox]
+machine=svga_s3
+memsize=16
+[render]
+frameskip=0
+aspect=false
+scaler=$scaler
+[cpu]
+core=auto
+cycles=fixed $cycles
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+[sblaster]
+sbtype=none
+[gus]
+gus=false
+[midi]
+mpu401=none
+[dos]
+keyboardlayout=none
+[autoexec]
+mount c "$work/dos"
+c:
+DOS_POLL.COM
+DOS_FADE.COM
+exit
+EOF
+  (cd "$work/dos" && SDL_AUDIODRIVER=dummy exec dosbox -conf dosbox.conf > dosbox.log 2>&1) &
+  pid=$!
+  find_window '^DOSBox' || { echo "  no DOSBox window: $(tail -1 "$work/dos/dosbox.log")"; pid=""; return; }
+  sleep 2
+  measure "$round" "$size" "$subject" idle sleep "$seconds"
+  [ "$round" = 1 ] && echo "  dosbox at $size: window $(window_size); output=surface, scaler $scaler, cycles fixed $cycles"
+  shot "dosbox-$size-poll"
+  xdotool key Escape # on to dos_fade
+  sleep 1
+  measure "$round" "$size" "$subject" fades fades
+  measure "$round" "$size" "$subject" waves sleep "$seconds"
+  shot "dosbox-$size-fade"
+  peak "$round" "$size" "$subject"
+  xdotool key Escape
+  stop_subject
+}
+
+screen_of() { case $1 in 640x480) echo 800x600x24 ;; 1280x960) echo 1600x1200x24 ;; full1366) echo 1366x768x24 ;; esac; }
+label_of() { case $1 in full1366) echo "1366x768 full screen" ;; *) echo "$1 window" ;; esac; }
+
+for round in $(seq "$rounds"); do
+  echo "round $round of $rounds"
+  for size in $sizes; do
+    start_xvfb "$(screen_of "$size")"
+    if [ "$round" = 1 ] && [ "$size" != full1366 ]; then
+      for presenter in $presenters; do
+        echo "  retrace pacing over $seconds s, presenter $presenter, $size window: $(MOLTIVAN_PRESENTER=$presenter \
+          "$build/benchmarks/retrace-pacing" "$seconds" 2>&1 | tail -1)"
+      done
+    fi
+    for presenter in $presenters; do moltivan_figures "$round" "$size" "$presenter"; done
+    [ -z "$dosbox_skip" ] && dosbox_figures "$round" "$size"
+  done
+done
+
+# Medians over the rounds, with the lowest and highest value.
+summary() { # size subject figure: "median (low-high)" or "-"
+  awk -F'\t' -v s="$1" -v w="$2" -v f="$3" '$2 == s && $3 == w && $4 == f { v[n++] = $5 }
+    END {
+      if (n == 0) { print "-"; exit }
+      for (i = 0; i < n; i++) for (j = i + 1; j < n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+      m = n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2
+      if (n == 1) printf "%.1f", m; else printf "%.1f (%.1f-%.1f)", m, v[0], v[n - 1]
+    }' "$results"
+}
+median() { summary "$@" | awk '{ print $1 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b == 0) print "-"; else printf "%.2f", a / b }'; }
+
+echo
+echo "Medians of $rounds rounds (lowest-highest), % of one core over $seconds s; peak resident memory in MB"
+printf '%-22s %-18s %-18s %-18s %-18s %-16s %-16s %s\n' size subject idle cross-fades waves "Xvfb, fades" "Xvfb, waves" "peak MB"
+for size in $sizes; do
+  for subject in moltivan-gpu moltivan-surface dosbox; do
+    skip=""
+    [ "$subject" = dosbox ] && skip=$dosbox_skip
+    [ "$subject" = moltivan-surface ] && [ "$presenters" = gpu ] && skip=$surface_skip
+    if [ -n "$skip" ]; then
+      printf '%-22s %-18s %s\n' "$(label_of "$size")" "$subject" "$skip"
+      continue
+    fi
+    printf '%-22s %-18s %-18s %-18s %-18s %-16s %-16s %s\n' "$(label_of "$size")" "$subject" \
+      "$(summary "$size" "$subject" idle)" "$(summary "$size" "$subject" fades)" \
+      "$(summary "$size" "$subject" waves)" "$(summary "$size" "$subject" fades-xvfb)" \
+      "$(summary "$size" "$subject" waves-xvfb)" "$(summary "$size" "$subject" peak)"
+  done
+done
+
+echo
+echo "Ratios of the medians (idle, cross-fades, waves, peak memory)"
+for size in $sizes; do
+  for pair in "moltivan-surface dosbox" "moltivan-gpu dosbox" "moltivan-gpu moltivan-surface"; do
+    read -r a b <<< "$pair"
+    line=""
+    for figure in idle fades waves peak; do line="$line $(ratio "$(median "$size" "$a" "$figure")" "$(median "$size" "$b" "$figure")")"; done
+    printf '%-22s %-36s %s\n' "$(label_of "$size")" "$a : $b" "$line"
+  done
+done
+
+echo
+echo "Goals of the surface presenter (medians)"
+goal() { # text value limit
+  awk -v t="$1" -v v="$2" -v l="$3" 'BEGIN {
+    if (v == "-") printf "%-52s not measured\n", t ":"
+    else printf "%-52s %5.1f against %s: %s\n", t ":", v, l, (v <= l ? "met" : "not met") }'
+}
+for figure in fades waves; do
+  goal "$figure, 1280x960 window, % of a core" "$(median 1280x960 moltivan-surface "$figure")" 2.5
+  goal "$figure, 1366x768 full screen, % of a core" "$(median full1366 moltivan-surface "$figure")" 5
+done
+for size in $sizes; do
+  goal "idle, $(label_of "$size"), % of a core" "$(median "$size" moltivan-surface idle)" 0.3
+  goal "peak memory, $(label_of "$size"), MB" "$(median "$size" moltivan-surface peak)" 30
+done
