@@ -25,6 +25,7 @@ test_packages=(
   libgtest-dev
   libbenchmark-dev
   clang
+  clang-format
   libclang-rt-14-dev
   xvfb
   xdotool

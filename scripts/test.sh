@@ -5,6 +5,7 @@ cd "$(dirname "$0")/.."
 . scripts/lib/step.sh
 step_log=build-logs/test.log
 ./scripts/install-deps.sh test
+step "checking the format..." ./scripts/check-format.sh
 build=${MOLTIVAN_TEST_BUILD:-build-test}
 step "configuring..." cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLTIVAN_WERROR=ON -DMOLTIVAN_TESTS=ON
 step "building..." cmake --build "$build" -j"$(nproc)"

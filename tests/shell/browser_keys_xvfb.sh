@@ -3,12 +3,13 @@
 # same keys in moltivan-headless: Down, Down, Enter opens the third entry's text, Esc closes it and
 # a second Esc leaves the browser.
 set -u
+. "${BASH_SOURCE%/*}/lib/skip.sh"
 build=$1
 for tool in Xvfb xdotool; do
-  command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+  command -v "$tool" > /dev/null || skip_unless_ci "$tool is not installed"
 done
 archive="$build/demo/MOLTIVAN.DAT"
-[ -f "$archive" ] || { echo "SKIP: no demo archive at $archive"; exit 0; }
+[ -f "$archive" ] || skip_unless_ci "no demo archive at $archive"
 
 work=$(mktemp -d)
 xvfb="" feeder="" pid=""
@@ -32,7 +33,7 @@ grep -q "end program" "$work/headless/out/report.txt" || fail "the headless run 
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "SKIP: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 0; }
+[ -s "$work/display" ] || skip_unless_ci "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(cat "$work/display")"
 
 # Standard input stays open and silent, so the only keys are the window's.

@@ -2,6 +2,7 @@
 # run.sh on a machine without the test packages asks apt for the build set alone, and the simulated
 # install (apt-get -s against an empty dpkg database) brings in none of the test set.
 set -u
+. "${BASH_SOURCE%/*}/lib/skip.sh"
 source_dir=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -9,8 +10,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 mkdir "$work/admin" && : >"$work/admin/status"
 if ! apt-get -s -o "Dir::State::status=$work/admin/status" install --no-install-recommends make >/dev/null 2>&1; then
-  echo "SKIP: apt-get cannot simulate here (no package lists)"
-  exit 77
+  skip "apt-get cannot simulate here (no package lists)"
 fi
 
 MOLTIVAN_DEPS_SIMULATE=$work/admin MOLTIVAN_DEPS_LOG=$work/log "$source_dir/scripts/run.sh" \

@@ -8,12 +8,13 @@
 # to BUILD_DIR/tests/e2e-session/. MOLTIVAN_PRESENTER is passed on to the program, and
 # E2E_SCREEN (800x600 unless set) is the size of the X screen, which sets the window's factor.
 set -u
+. "${BASH_SOURCE%/*}/lib/skip.sh"
 build=$1
 for tool in Xvfb xdotool xwininfo tmux import identify convert; do
-  command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+  command -v "$tool" > /dev/null || skip_unless_ci "$tool is not installed"
 done
 archive="$build/demo/MOLTIVAN.DAT"
-[ -f "$archive" ] || { echo "SKIP: no demo archive at $archive"; exit 0; }
+[ -f "$archive" ] || skip_unless_ci "no demo archive at $archive"
 [ -x "$build/tests/png-compare" ] || { echo "FAIL: no $build/tests/png-compare"; exit 1; }
 
 screen=${E2E_SCREEN:-800x600}
@@ -104,7 +105,7 @@ expected="$work/headless/out"
 Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "SKIP: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 0; }
+[ -s "$work/display" ] || skip_unless_ci "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(cat "$work/display")"
 # The system pointer stays off the window, so the program's pointer is where the program put it.
 xdotool mousemove $((${screen%x*} - 1)) $((${screen#*x} - 1))

@@ -4,8 +4,9 @@
 # cursor and function keys in raw mode, Esc, Ctrl+C, and the terminal's settings and background
 # given back afterwards; plain text when standard output is not a terminal.
 set -u
+. "${BASH_SOURCE%/*}/lib/skip.sh"
 build=$1
-command -v python3 > /dev/null || { echo "SKIP: python3 is not installed"; exit 0; }
+command -v python3 > /dev/null || skip_unless_ci "python3 is not installed"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }

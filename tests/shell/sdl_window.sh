@@ -4,12 +4,13 @@
 # (keys, the window closed, the X connection lost, Ctrl+C, no display at all). The setup screens run
 # in the terminal with raw-mode keys. Prints the CPU use of the idle window.
 set -u
+. "${BASH_SOURCE%/*}/lib/skip.sh"
 build=$1
 for tool in Xvfb xdotool xwininfo tmux import identify python3; do
-  command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+  command -v "$tool" > /dev/null || skip_unless_ci "$tool is not installed"
 done
 archive="$build/demo/MOLTIVAN.DAT"
-[ -f "$archive" ] || { echo "SKIP: no demo archive at $archive"; exit 0; }
+[ -f "$archive" ] || skip_unless_ci "no demo archive at $archive"
 
 work=$(mktemp -d)
 shots="$build/tests/sdl-window" # the screenshots, for a person to look at
@@ -34,7 +35,7 @@ fail() {
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "SKIP: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 0; }
+[ -s "$work/display" ] || skip_unless_ci "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(cat "$work/display")"
 
 # Sends WM_DELETE_WINDOW, as a window manager does when the user closes the window.
