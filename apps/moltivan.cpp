@@ -3,15 +3,18 @@
 #include "platform/machine.hpp"
 #include "platform/program_end.hpp"
 #include "platform/sdl/sdl_host.hpp"
+#include "platform/settings.hpp"
 #include "program.hpp"
 #include "run/startup.hpp"
 
 #include <exception>
 
 int main(int argc, char** argv) {
+    const mv::Settings settings = mv::LoadSettings("moltivan");
     mv::Machine m;
-    mv::SdlHost host;
+    mv::SdlHost host(settings);
     mv::PrepareMachine(m, argc, argv);
+    m.reduceFlashing = settings.reduceFlashing;
     host.Start(m);
     mv::Program p{m};
     mv::ProgramEnd end;

@@ -1,4 +1,4 @@
-// moltivan-dat: build, list, extract and check archives.
+// moltivan-dat: make, build, list, extract and check archives.
 #include "dat/build.hpp"
 #include "dat/commands.hpp"
 
@@ -8,10 +8,29 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: moltivan-dat build MANIFEST -o FILE [-I DIR]...\n"
-                               "       moltivan-dat list FILE\n"
-                               "       moltivan-dat extract FILE DIR\n"
-                               "       moltivan-dat check FILE\n";
+constexpr const char* kUsage =
+    "usage: moltivan-dat build MANIFEST -o FILE [-I DIR]...\n"
+    "       moltivan-dat list FILE\n"
+    "       moltivan-dat extract FILE DIR [--force]\n"
+    "       moltivan-dat check FILE\n"
+    "       moltivan-dat new DIR\n"
+    "\n"
+    "  build    make the archive FILE from a JSON manifest and the files it names; sources are\n"
+    "           looked for beside the manifest, then in each -I DIR. FILE is replaced only once it\n"
+    "           is complete, and never when it is the manifest or one of the sources.\n"
+    "  list     print the resource index and the catalogue, one entry a line.\n"
+    "  extract  write every resource and entry of FILE into DIR as PNG pictures, UTF-8 texts and\n"
+    "           a manifest.json that build turns back into the archive. An existing file is never\n"
+    "           replaced: extract stops before writing anything unless --force is given.\n"
+    "  check    read every block the program can reach and print each problem with its position;\n"
+    "           exit status 1 when there is one. Texts longer than the viewer shows (850 lines,\n"
+    "           78 columns) give warning lines, which do not fail the check.\n"
+    "  new      write a starter project into DIR (new or empty): manifest.json, two texts, a\n"
+    "           picture and the resources every archive needs. Then:\n"
+    "           moltivan-dat build DIR/manifest.json -o DIR/MOLTIVAN.DAT\n"
+    "\n"
+    "Exit status: 0 done, 1 the command failed (one line on standard error names the file),\n"
+    "2 a wrong command line or an archive that cannot be opened.\n";
 
 // One line for a wrong command line; the whole usage only when nothing was asked.
 int Usage(const std::string& problem) {
@@ -46,6 +65,21 @@ int Build(const std::vector<std::string>& args) {
     return 0;
 }
 
+int Extract(const std::vector<std::string>& args) {
+    std::vector<std::string> operands;
+    auto replace = mv::dat::Replace::Never;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--force")
+            replace = mv::dat::Replace::Existing;
+        else if (args[i].starts_with("-") && args[i] != "-")
+            return Usage("extract: unknown option \"" + args[i] + "\"");
+        else
+            operands.push_back(args[i]);
+    }
+    if (operands.size() != 2) return Usage("extract: wrong number of arguments");
+    return mv::dat::RunExtract(operands[0], operands[1], replace);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -54,13 +88,14 @@ int main(int argc, char** argv) {
     const std::string& command = args[0];
     if (command == "build") return Build(args);
     if (command == "list" && args.size() == 2) return mv::dat::RunList(args[1]);
-    if (command == "extract" && args.size() == 3) return mv::dat::RunExtract(args[1], args[2]);
+    if (command == "extract") return Extract(args);
+    if (command == "new" && args.size() == 2) return mv::dat::RunNew(args[1]);
     if (command == "check" && args.size() == 2) return mv::dat::RunCheck(args[1]);
     if (command == "-h" || command == "--help" || command == "help") {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (command == "list" || command == "extract" || command == "check")
+    if (command == "list" || command == "check" || command == "new")
         return Usage(command + ": wrong number of arguments");
     return Usage("unknown command \"" + command + "\"");
 }

@@ -27,7 +27,7 @@ constexpr int kOutputFailed = 4; // a snapshot or report.txt could not be writte
 int Usage() {
     std::fprintf(stderr,
                  "usage: moltivan-headless [--dir DIR] [--script FILE] [--out DIR] [--start HH:MM:SS] "
-                 "[--limit SECONDS] [-- TAIL...]\n"
+                 "[--limit SECONDS] [--reduce-flashing] [-- TAIL...]\n"
                  "exit status: 0 normal end, 1 the program's error end, 2 bad arguments or script,\n"
                  "             3 --limit reached, 4 snapshots or report not written\n");
     return kBadArguments;
@@ -63,12 +63,15 @@ int main(int argc, char** argv) {
     options.writeFiles = true;
     options.echoConsole = true;
     std::string dir = ".", scriptPath, tail;
+    bool reduceFlashing = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--") {
             for (int k = i + 1; k < argc; ++k) tail += (k > i + 1 ? " " : "") + std::string(argv[k]);
             break;
+        } else if (arg == "--reduce-flashing") {
+            reduceFlashing = true;
         } else if (arg == "--dir" && hasValue) {
             dir = argv[++i];
         } else if (arg == "--script" && hasValue) {
@@ -119,6 +122,7 @@ int main(int argc, char** argv) {
     machine.host = &host;
     machine.directory = dir;
     machine.commandTail = tail;
+    machine.reduceFlashing = reduceFlashing;
     machine.coprocessor = true;
     machine.random.seed(1);
     mv::Program program(machine);

@@ -11,3 +11,65 @@ endif()
 file(RELATIVE_PATH MOLTIVAN_BIN_TO_DATA ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/moltivan-demo.in ${CMAKE_BINARY_DIR}/packaging/moltivan-demo @ONLY)
 install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/moltivan-demo DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Man pages, the changelog and the copyright note as Debian keeps them: compressed where it
+# wants them compressed, and without time stamps, so every build gives the same bytes.
+find_program(GZIP gzip REQUIRED)
+set(PACKAGING_DIR ${CMAKE_BINARY_DIR}/packaging)
+set(MAN_PAGES moltivan.6 moltivan-demo.6 moltivan-headless.6 moltivan-dat.1)
+set(COMPRESSED)
+foreach(page ${MAN_PAGES} changelog)
+  if(page STREQUAL "changelog")
+    set(source ${CMAKE_CURRENT_LIST_DIR}/changelog)
+  else()
+    set(source ${CMAKE_CURRENT_LIST_DIR}/man/${page})
+  endif()
+  add_custom_command(
+    OUTPUT ${PACKAGING_DIR}/${page}.gz
+    COMMAND ${GZIP} -9nc ${source} > ${PACKAGING_DIR}/${page}.gz
+    DEPENDS ${source}
+    VERBATIM)
+  list(APPEND COMPRESSED ${PACKAGING_DIR}/${page}.gz)
+endforeach()
+add_custom_target(packaging-files ALL DEPENDS ${COMPRESSED})
+
+foreach(page ${MAN_PAGES})
+  string(REGEX REPLACE ".*\\." "" section ${page})
+  install(FILES ${PACKAGING_DIR}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+endforeach()
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/moltivan.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/io.github.moltivan.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+if(TARGET demo-archive)
+  foreach(size 48 128 256)
+    install(FILES ${DEMO_SRC_DIR}/icon-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME moltivan.png)
+  endforeach()
+endif()
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/moltivan.conf.example ${CMAKE_CURRENT_LIST_DIR}/copyright
+              ${PACKAGING_DIR}/changelog.gz ${CMAKE_SOURCE_DIR}/docs/manifest.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# `cpack -G DEB` in the build folder: a Debian package of the install above, its dependencies
+# worked out by dpkg-shlibdeps. Debian keeps the programs of its games section in /usr/games, so
+# a build for the package is configured with -DCMAKE_INSTALL_BINDIR=games.
+set(CPACK_PACKAGE_NAME moltivan)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "moltivan developers <moltivan@users.noreply.github.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "browse a 1990s German parody software catalogue")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "A native port of a German DOS entertainment program that parodies
+commercial software: a staged hardware check that fails absurdly, a setup
+that changes nothing, an animated intro, and a catalogue browser on a
+640 x 480, 16-colour screen with pictures, texts, export of texts and PCX
+pictures, and a thank-you for the time spent.
+
+The package holds the program, a headless runner for scripts and
+screenshots, the archive tool, and a demo archive of its own.")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+include(CPack)

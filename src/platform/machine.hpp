@@ -119,6 +119,8 @@ struct Machine {
     Failures failures;
     std::string directory = "."; // the current directory of the run
     std::string commandTail;
+    // The user asked for calmer flashing: the whole screen changes at most twice a second.
+    bool reduceFlashing = false;
     bool coprocessor = true;
     std::mt19937 random{1};
     // Input polls that found nothing since the last retrace wait, pause or clock reading;

@@ -62,6 +62,18 @@ bool WritePngRgb(const std::string& path, int width, int height, const uint32_t*
     return WritePng(path, width, height, PNG_COLOR_TYPE_RGB, 8, nullptr, rows, stride);
 }
 
+bool WritePngRgba(const std::string& path, int width, int height, const uint32_t* pixels) {
+    const size_t stride = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> rows(stride * static_cast<size_t>(height));
+    for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i) {
+        rows[4 * i] = static_cast<uint8_t>(pixels[i] >> 16);
+        rows[4 * i + 1] = static_cast<uint8_t>(pixels[i] >> 8);
+        rows[4 * i + 2] = static_cast<uint8_t>(pixels[i]);
+        rows[4 * i + 3] = static_cast<uint8_t>(pixels[i] >> 24);
+    }
+    return WritePng(path, width, height, PNG_COLOR_TYPE_RGBA, 8, nullptr, rows, stride);
+}
+
 bool WritePngIndexed(const std::string& path, int width, int height, const uint8_t* indices,
                      const std::vector<uint32_t>& palette) {
     std::vector<png_color> colours;

@@ -10,6 +10,9 @@ namespace mv {
 // 0xFFRRGGBB pixels written as an RGB PNG; false on failure.
 bool WritePngRgb(const std::string& path, int width, int height, const uint32_t* pixels);
 
+// 0xAARRGGBB pixels written as an RGBA PNG; false on failure.
+bool WritePngRgba(const std::string& path, int width, int height, const uint32_t* pixels);
+
 struct PngImage {
     int width = 0, height = 0;
     bool indexed = false;

@@ -48,17 +48,33 @@ constexpr bool LabelsAligned() {
 }
 static_assert(LabelsAligned());
 
+constexpr int kFlickerSteps = 10;
+constexpr int kFlickerStepRetraces = 5;
+constexpr int kCalmRetraces = 35; // half a second of the text console's 70 retraces
+
 void MonitorFlicker(Machine& m) {
-    for (int step = 0; step < 10; ++step) {
+    // With reduced flashing a new level shows only when the last change and the end of the flicker
+    // are each half a second away; the levels are drawn all the same, so the random numbers after
+    // the flicker do not change.
+    constexpr int kEnd = kFlickerSteps * kFlickerStepRetraces;
+    uint8_t shown = 0;
+    int lastChange = -kCalmRetraces;
+    for (int step = 0; step < kFlickerSteps; ++step) {
         const auto v = static_cast<uint8_t>(31 * static_cast<int>(2 * RandomNumber(m)));
-        SetPaletteEntry(m, 0, v, v, v);
-        WaitRetrace(m, 5);
+        const int at = step * kFlickerStepRetraces;
+        if (!m.reduceFlashing ||
+            (v != shown && at - lastChange >= kCalmRetraces && kEnd - at >= kCalmRetraces)) {
+            if (v != shown) lastChange = at;
+            shown = v;
+            SetPaletteEntry(m, 0, v, v, v);
+        }
+        WaitRetrace(m, kFlickerStepRetraces);
     }
     SetPaletteEntry(m, 0, 0, 0, 0);
 }
 
 void CrashScreen(Machine& m) {
-    SetPaletteEntry(m, 0, 63, 63, 63);
+    if (!m.reduceFlashing) SetPaletteEntry(m, 0, 63, 63, 63);
     WaitRetrace(m, 5);
     ConsoleSetColours(m, 15, 1);
     ConsoleClear(m);

@@ -61,13 +61,17 @@ void EpilepsyWarning(Program& p) {
         flashPhase = 1 - flashPhase;
     }
 
-    for (;;) {
+    // With reduced flashing a phase lasts half a second; keys and buttons are read as often as ever.
+    const int phaseRetraces = m.reduceFlashing ? 30 : 2;
+    for (bool stop = false; !stop;) {
         flashPhase = 1 - flashPhase;
         SetPaletteEntry(m, 0, static_cast<uint8_t>(63 * (1 - flashPhase)), 0, 0);
         const auto white = static_cast<uint8_t>(63 * flashPhase);
         SetPaletteEntry(m, 1, white, white, white);
-        WaitRetrace(m, 2);
-        if (!ReadKey(m).empty() || ReadPointer(p) != 0) break;
+        for (int waited = 0; waited < phaseRetraces && !stop; waited += 2) {
+            WaitRetrace(m, 2);
+            stop = !ReadKey(m).empty() || ReadPointer(p) != 0;
+        }
     }
     SetPaletteEntry(m, flashPhase, 0, 0, 0);
 }

@@ -70,7 +70,7 @@ expect_error 2 '^moltivan-dat: build: no output file given (-o FILE); see moltiv
 expect_error 2 'unknown command "bauen"' "$tool" bauen manifest.json
 "$tool" --help | grep -q '^usage: moltivan-dat build MANIFEST -o FILE' || fail "--help shows the usage"
 expect_error 2 'moltivan-dat: fehlt.dat: no such file' "$tool" check fehlt.dat
-ls ./*.tmp* > /dev/null 2>&1 && fail "temporary files are left behind"
+ls -a | grep -q "\.part$" && fail "temporary files are left behind"
 
 # A damaged archive: every problem on its own line with the file and position, and status 1.
 lock_at=$(awk '$2 == "SCHLOSS.PCX" { print $4 }' list.txt)

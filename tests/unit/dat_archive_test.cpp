@@ -309,12 +309,12 @@ TEST(DatBuild, ExtractThenBuildGivesAnEquivalentArchive) {
 }
 
 TEST(DatBuild, WhatExtractKeepsFromOddRecordsBuildsAgain) {
-    // An index record without a name and a file name that is neither text nor picture, and not a
-    // plain name either: neither can be exported, so both are kept as the archive had them.
+    // A file name that is neither text nor picture, and not a plain name either: it cannot be
+    // exported, so it is kept as the archive had it.
     Folder f;
     f.Write("extra.bin", "raw");
     f.Write("manifest.json", R"({
-      "resources": [ { "name": "", "raw": "extra.bin" }, { "name": "MOLTIVAN.INI", "catalogue": true } ],
+      "resources": [ { "name": "X", "raw": "extra.bin" }, { "name": "MOLTIVAN.INI", "catalogue": true } ],
       "catalogue": { "title": "Wurzel", "children": [ { "title": "Seltsam", "file": "5%\u263a/" } ] }
     })");
     const std::string first = Build(f, "manifest.json");
@@ -408,7 +408,9 @@ TEST(DatBuild, ManifestErrorsAreOneLineNamingTheFile) {
          "manifest.json: catalogue entry 0.3.1: picture: file \"pics/moon.png\" not found"},
         {"bad JSON", "\"Katalog\",", "\"Katalog\"", "manifest.json: not valid JSON: "},
         {"17 colours", "pics/sun.png", "pics/many.png",
-         "pics/many.png: uses palette index 16; a picture has at most 16 colours"},
+         "pics/many.png: uses palette index 16; a picture has at most 16 colours (convert in.png -colors 16 "
+         "PNG8:out.png makes one)"},
+        {"empty resource name", "\"EXTRA.BIN\"", "\"\"", "manifest.json: resources[9]: the name is empty"},
         {"title too long", "\"Sonne\"", "\"Sonne geht unter am Horizont hinter X\"",
          "title \"Sonne geht unter am Horizont hinter X\" has 37 characters; at most 30 at level 2"},
         {"no code page 437 code", "Katalog",
@@ -444,7 +446,7 @@ TEST(DatBuild, ManifestErrorsAreOneLineNamingTheFile) {
         EXPECT_EQ(error.find('\n'), std::string::npos) << c.what;
         EXPECT_EQ(f.Read("old.dat"), "old") << c.what << ": the target is left alone";
         for (const auto& e : fs::directory_iterator(f.dir))
-            EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << c.what;
+            EXPECT_FALSE(e.path().filename().string().ends_with(".part")) << c.what;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -369,3 +370,32 @@ TEST(RunSetup, ClosesWithTheMessageOfTheDevice) {
 }
 
 } // namespace
+
+TEST(SystemCheck, ReducedFlashingChangesTheBackgroundAtMostTwiceASecondAndNeverFlashesWhite) {
+    int greySeen = 0;
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        SetupRig plain, calm;
+        calm.m.reduceFlashing = true;
+        std::vector<mv::Rgb> seen;
+        calm.host.onRetrace = [&](mv::Machine& m) { seen.push_back(m.vga.dac[0]); };
+        for (SetupRig* r : {&plain, &calm}) {
+            r->m.random.seed(seed);
+            r->Keys({"x"});
+            ASSERT_FALSE(r->Run([&] { mv::SystemCheck(r->p); }));
+        }
+        ASSERT_EQ(seen.size(), 55u);
+        seen.push_back(calm.m.vga.dac[0]);
+        greySeen += std::count(seen.begin(), seen.end(), mv::Rgb{31, 31, 31}) > 0;
+        int lastChange = -35;
+        for (size_t i = 1; i < seen.size(); ++i) {
+            EXPECT_NE(seen[i], (mv::Rgb{63, 63, 63})) << "seed " << seed << " retrace " << i;
+            if (seen[i] == seen[i - 1]) continue;
+            EXPECT_GE(static_cast<int>(i) - lastChange, 35) << "seed " << seed << " retrace " << i;
+            lastChange = static_cast<int>(i);
+        }
+        EXPECT_EQ(calm.m.console.transcript, plain.m.console.transcript);
+        EXPECT_DOUBLE_EQ(calm.host.now_s, plain.host.now_s);
+        EXPECT_TRUE(calm.m.random == plain.m.random) << "seed " << seed;
+    }
+    EXPECT_GT(greySeen, 0);
+}

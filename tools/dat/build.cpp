@@ -1,6 +1,7 @@
 #include "dat/build.hpp"
 
 #include "dat/archive_layout.hpp"
+#include "dat/archive_view.hpp"
 #include "dat/bytes.hpp"
 #include "dat/sources.hpp"
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 
 namespace mv::dat {
 
@@ -66,6 +68,13 @@ struct Builder {
     std::string manifestDir;
     std::string error;
     std::vector<CatalogueRecordBytes> records;
+    std::vector<std::string> sources; // every file read, for the check against the output
+    int64_t blockBytes = 0;           // bytes of the blocks read so far
+
+    Builder(const BuildRequest& r, std::string folder) : request(r), manifestDir(std::move(folder)) {}
+
+    // What a source may still add before the archive would pass what 32-bit positions reach.
+    int64_t Room() const { return std::max<int64_t>(0, kMostArchiveBytes - blockBytes); }
 
     bool Fail(std::string message) {
         if (error.empty()) error = request.manifest + ": " + std::move(message);
@@ -85,6 +94,7 @@ struct Builder {
         std::error_code ec;
         if (fs::path(given).is_absolute()) {
             path = given;
+            sources.push_back(path);
             return true;
         }
         std::vector<std::string> folders{manifestDir};
@@ -93,6 +103,7 @@ struct Builder {
             const fs::path candidate = fs::path(folder) / given;
             if (fs::exists(candidate, ec)) {
                 path = candidate.string();
+                sources.push_back(path);
                 return true;
             }
         }
@@ -112,7 +123,8 @@ struct Builder {
         if (!r.is_object()) return Fail(where + ": an object is expected");
         if (!r.contains("name")) return Fail(where + ": \"name\" is missing");
         if (!Text(r["name"], where + ".name", name)) return false;
-        // An empty name is allowed: extract writes back whatever an index record held.
+        // The program finds its resources by name; a record without one is reached by no name.
+        if (name.empty()) return Fail(where + ": the name is empty");
         if (name.size() > kResourceNameBytes)
             return Fail(where + ": name \"" + r["name"].get<std::string>() +
                         "\" has more than 12 characters");
@@ -142,7 +154,7 @@ struct Builder {
         else if (kind == "lock")
             problem = LoadLock(path, data);
         else if (kind == "raw")
-            problem = ReadWholeFile(path, data);
+            problem = ReadWholeFile(path, data, Room());
         else {
             Picture picture;
             problem = LoadPicture(path, picture);
@@ -214,81 +226,100 @@ struct Builder {
         return true;
     }
 
-    bool Entry(const Json& entry, int level, const std::string& path) {
-        const std::string where = "catalogue entry " + path;
-        if (!entry.is_object()) return Fail(where + ": an object is expected");
-        for (const auto& [key, value] : entry.items())
-            if (std::find(kEntryKeys.begin(), kEntryKeys.end(), key) == kEntryKeys.end())
-                return Fail(where + ": unknown key \"" + key + "\"");
-        CatalogueRecordBytes record;
-        const auto lead = static_cast<size_t>(2 * level + 1);
-        if (lead + 2 > kTitleBytes) return Fail(where + ": nested too deeply for a 37-character title");
-        const bool hasChildren =
-            entry.contains("children") && entry["children"].is_array() && !entry["children"].empty();
-
+    // The export name; only what can be exported must be a plain file name, other names are kept
+    // as the archive had them.
+    bool EntryFileName(const Json& entry, const std::string& where, CatalogueRecordBytes& record) {
         if (entry.contains("file") && !Text(entry["file"], where + ": file", record.fileName)) return false;
-        const bool isText = record.fileName.find(".TXT") != std::string::npos;
-        const bool isPicture = !isText && record.fileName.find(".PCX") != std::string::npos;
-        // Only what can be exported becomes a file; other names are kept as the archive had them.
-        if (record.fileName.size() > kFileNameBytes ||
-            ((isText || isPicture) && !IsPlainFileName(record.fileName)))
+        const bool exported = IsTextName(record.fileName) || IsPictureName(record.fileName);
+        if (record.fileName.size() > kFileNameBytes || (exported && !IsPlainFileName(record.fileName)))
             return Fail(where + ": file \"" + entry["file"].get<std::string>() +
                         "\" is not a plain file name of at most 12 characters");
+        return true;
+    }
 
+    // The lead-in of 2 * level + 1 characters, the marker and the text, or a raw title as stored.
+    bool EntryTitle(const Json& entry, int level, bool hasChildren, const std::string& where,
+                    CatalogueRecordBytes& record) {
         if (entry.contains("rawTitle")) {
             if (!Text(entry["rawTitle"], where + ": rawTitle", record.title)) return false;
             if (record.title.size() > kTitleBytes)
                 return Fail(where + ": rawTitle has " + std::to_string(record.title.size()) +
                             " characters; at most 37");
-        } else {
-            if (!entry.contains("title")) return Fail(where + ": \"title\" is missing");
-            std::string leadIn(lead - 1, ' ');
-            leadIn += hasChildren ? kSymbolChildren : isText ? kSymbolText : isPicture ? kSymbolPicture : ' ';
-            if (entry.contains("leadIn")) {
-                if (!Text(entry["leadIn"], where + ": leadIn", leadIn)) return false;
-                if (leadIn.size() != lead)
-                    return Fail(where + ": leadIn must have " + std::to_string(lead) +
-                                " characters at level " + std::to_string(level));
-            }
-            std::string title;
-            if (!Text(entry["title"], where + ": title", title)) return false;
-            const size_t room = kTitleBytes - (lead + 1) - 1;
-            if (title.size() > room)
-                return Fail(where + ": title \"" + entry["title"].get<std::string>() + "\" has " +
-                            std::to_string(title.size()) + " characters; at most " + std::to_string(room) +
-                            " at level " + std::to_string(level));
-            record.title = leadIn + static_cast<char>(kTitleMarker) + title;
+            return true;
         }
-        record.title.resize(kTitleBytes, '\0');
-        record.fileName.resize(kFileNameBytes, '\0');
+        if (!entry.contains("title")) return Fail(where + ": \"title\" is missing");
+        const auto lead = static_cast<size_t>(2 * level + 1);
+        std::string leadIn(lead - 1, ' ');
+        leadIn += hasChildren                      ? kSymbolChildren
+                  : IsTextName(record.fileName)    ? kSymbolText
+                  : IsPictureName(record.fileName) ? kSymbolPicture
+                                                   : ' ';
+        if (entry.contains("leadIn")) {
+            if (!Text(entry["leadIn"], where + ": leadIn", leadIn)) return false;
+            if (leadIn.size() != lead)
+                return Fail(where + ": leadIn must have " + std::to_string(lead) + " characters at level " +
+                            std::to_string(level));
+        }
+        std::string title;
+        if (!Text(entry["title"], where + ": title", title)) return false;
+        const size_t room = kTitleBytes - (lead + 1) - 1;
+        if (title.size() > room)
+            return Fail(where + ": title \"" + entry["title"].get<std::string>() + "\" has " +
+                        std::to_string(title.size()) + " characters; at most " + std::to_string(room) +
+                        " at level " + std::to_string(level));
+        record.title = leadIn + static_cast<char>(kTitleMarker) + title;
+        return true;
+    }
 
-        if (entry.contains("description") && !Description(entry["description"], where, record.description))
-            return false;
-
+    // At most one of text, picture and raw, matching the kind that the file name tells.
+    bool EntryContent(const Json& entry, const std::string& where, CatalogueRecordBytes& record) {
         int contents = 0;
         for (const char* key : {"text", "picture", "raw"}) contents += entry.contains(key) ? 1 : 0;
         if (contents > 1) return Fail(where + ": only one of text, picture and raw may be given");
         if (entry.contains("lineWidth") && !entry.contains("text"))
             return Fail(where + ": lineWidth without text");
         if (entry.contains("text")) {
-            if (!isText) return Fail(where + ": a text needs a file name containing \".TXT\"");
-            if (!TextContent(entry, where, record.data)) return false;
-        } else if (entry.contains("picture")) {
-            if (!isPicture) return Fail(where + ": a picture needs a file name containing \".PCX\"");
-            std::string source;
+            if (!IsTextName(record.fileName))
+                return Fail(where + ": a text needs a file name containing \".TXT\"");
+            return TextContent(entry, where, record.data);
+        }
+        std::string source;
+        if (entry.contains("picture")) {
+            if (!IsPictureName(record.fileName))
+                return Fail(where + ": a picture needs a file name containing \".PCX\"");
             if (!Resolve(entry["picture"], where + ": picture", source)) return false;
             Picture picture;
             if (std::string problem = LoadPicture(source, picture); !problem.empty())
                 return FailFile(source, problem, where);
             record.data = EncodePictureBlock(picture);
         } else if (entry.contains("raw")) {
-            std::string source;
             if (!Resolve(entry["raw"], where + ": raw", source)) return false;
-            if (std::string problem = ReadWholeFile(source, record.data); !problem.empty())
+            if (std::string problem = ReadWholeFile(source, record.data, Room()); !problem.empty())
                 return FailFile(source, problem, where);
             if (record.data.empty())
                 return FailFile(source, "is empty; leave out \"raw\" for no content", where);
         }
+        blockBytes += static_cast<int64_t>(record.data.size());
+        return true;
+    }
+
+    bool Entry(const Json& entry, int level, const std::string& path) {
+        const std::string where = "catalogue entry " + path;
+        if (!entry.is_object()) return Fail(where + ": an object is expected");
+        for (const auto& [key, value] : entry.items())
+            if (std::find(kEntryKeys.begin(), kEntryKeys.end(), key) == kEntryKeys.end())
+                return Fail(where + ": unknown key \"" + key + "\"");
+        if (2 * level + 3 > kTitleBytes) return Fail(where + ": nested too deeply for a 37-character title");
+        const bool hasChildren =
+            entry.contains("children") && entry["children"].is_array() && !entry["children"].empty();
+        CatalogueRecordBytes record;
+        if (!EntryFileName(entry, where, record) || !EntryTitle(entry, level, hasChildren, where, record))
+            return false;
+        record.title.resize(kTitleBytes, '\0');
+        record.fileName.resize(kFileNameBytes, '\0');
+        if (entry.contains("description") && !Description(entry["description"], where, record.description))
+            return false;
+        if (!EntryContent(entry, where, record)) return false;
         records.push_back(std::move(record));
         if (records.size() > 32767) return Fail("the catalogue has more than 32767 entries");
 
@@ -323,10 +354,32 @@ struct Builder {
     }
 };
 
+// The output must not be one of the files the archive is made from, also not through a link.
+std::string OutputIsAnInput(const BuildRequest& request, const std::vector<std::string>& inputs) {
+    struct stat out {};
+    if (::stat(request.output.c_str(), &out) != 0) return {};
+    for (const std::string& input : inputs) {
+        struct stat in {};
+        if (::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+            return request.output + ": is " +
+                   (input == request.manifest ? std::string("the manifest") : "the source " + input) +
+                   "; the archive would overwrite it";
+    }
+    return {};
+}
+
 } // namespace
 
-std::string BuildArchive(const BuildRequest& request, std::string& archive) {
-    Builder b{request, fs::path(request.manifest).parent_path().string(), {}, {}};
+std::string BuildArchive(const BuildRequest& request, std::string& archive,
+                         std::vector<std::string>* sources) {
+    Builder b{request, fs::path(request.manifest).parent_path().string()};
+    struct HandBack {
+        Builder& b;
+        std::vector<std::string>* sources;
+        ~HandBack() {
+            if (sources) *sources = std::move(b.sources);
+        }
+    } handBack{b, sources};
     if (b.manifestDir.empty()) b.manifestDir = ".";
     std::string text;
     if (std::string problem = ReadWholeFile(request.manifest, text); !problem.empty())
@@ -350,6 +403,7 @@ std::string BuildArchive(const BuildRequest& request, std::string& archive) {
         std::string bytes, name;
         bool isCatalogue = false;
         if (!b.Resource(resources[i], i, bytes, isCatalogue, name)) return b.error;
+        b.blockBytes += static_cast<int64_t>(bytes.size());
         names.push_back(name);
         data.push_back(std::move(bytes));
         catalogue.push_back(isCatalogue);
@@ -388,8 +442,11 @@ std::string BuildArchive(const BuildRequest& request, std::string& archive) {
 }
 
 std::string BuildArchiveFile(const BuildRequest& request) {
+    if (std::string error = OutputIsAnInput(request, {request.manifest}); !error.empty()) return error;
     std::string archive;
-    if (std::string error = BuildArchive(request, archive); !error.empty()) return error;
+    std::vector<std::string> sources;
+    if (std::string error = BuildArchive(request, archive, &sources); !error.empty()) return error;
+    if (std::string error = OutputIsAnInput(request, sources); !error.empty()) return error;
     if (std::string problem = WriteFileAtomically(request.output, archive); !problem.empty())
         return request.output + ": " + problem;
     return {};

@@ -14,6 +14,7 @@ namespace {
 struct Checker {
     Archive& archive;
     std::vector<BlockProblem> problems;
+    std::vector<BlockProblem> warnings;
     std::set<std::pair<int64_t, int>> checked; // (position, block kind) already looked at
 
     void Add(int64_t position, const std::string& where, const std::string& what) {
@@ -30,6 +31,26 @@ struct Checker {
         if (!Inside(archive, position, static_cast<int64_t>(bytes)))
             Add(position, name,
                 std::string(what) + " of " + std::to_string(bytes) + " bytes runs past the end of the file");
+    }
+
+    // What the viewer leaves out of a sound text; the text is kept whole in the archive and the export.
+    void ViewerCuts(const std::string& where, int64_t position, const TextBlockData& block) {
+        if (block.lineCount > kViewerMostLines)
+            warnings.push_back({position, where + ": " + std::to_string(block.lineCount) +
+                                              " lines; the viewer shows the first " +
+                                              std::to_string(kViewerMostLines)});
+        size_t wide = 0, first = 0, widest = 0;
+        for (size_t k = 0; k < block.lines.size(); ++k) {
+            if (block.lines[k].size() <= static_cast<size_t>(kViewerColumns)) continue;
+            if (wide++ == 0) first = k + 1;
+            widest = std::max(widest, block.lines[k].size());
+        }
+        if (wide > 0)
+            warnings.push_back(
+                {position, where + ": " + std::to_string(wide) + (wide == 1 ? " line" : " lines") +
+                               " wider than " + std::to_string(kViewerColumns) +
+                               " columns (the first is line " + std::to_string(first) + ", the widest has " +
+                               std::to_string(widest) + "); the viewer cuts them"});
     }
 
     // A picture drawn at a fixed row must end on the screen.
@@ -71,6 +92,7 @@ struct Checker {
             std::vector<BlockProblem> found;
             DecodeTextBlock(archive, r.dataPosition, block, found);
             AddAll(where + " text", found);
+            ViewerCuts(where + " text", r.dataPosition, block);
         }
         if (picture && FirstLook(r.dataPosition, 2)) Picture(where + " picture", r.dataPosition, -1);
     }
@@ -80,6 +102,10 @@ struct Checker {
         const std::vector<IndexRecord> index = ReadIndex(archive, header);
         AddAll("index", header);
         if (!Inside(archive, 0, kIndexRecordBytes)) return;
+        for (size_t i = 0; i < index.size(); ++i)
+            if (UpToZero(index[i].name).empty())
+                Add(kIndexRecordBytes * static_cast<int64_t>(i + 1), "index",
+                    "resource record " + std::to_string(i + 1) + " has no name, so no name finds it");
         for (std::string_view name : kRequiredResources)
             if (FindResource(index, name) == 0) Add(15, "index", "missing resource " + std::string(name));
         auto at = [&](std::string_view name) { return FindResource(index, name); };
@@ -110,15 +136,20 @@ int RunCheck(const std::string& archivePath) {
         std::fprintf(stderr, "moltivan-dat: %s: %s\n", archivePath.c_str(), problem.c_str());
         return 2;
     }
-    const std::vector<BlockProblem> problems = CheckArchive(archive);
+    std::vector<BlockProblem> warnings;
+    const std::vector<BlockProblem> problems = CheckArchive(archive, &warnings);
     for (const BlockProblem& p : problems)
         std::printf("%s:%lld: %s\n", archivePath.c_str(), static_cast<long long>(p.position), p.what.c_str());
+    for (const BlockProblem& w : warnings)
+        std::printf("%s:%lld: warning: %s\n", archivePath.c_str(), static_cast<long long>(w.position),
+                    w.what.c_str());
     return problems.empty() ? 0 : 1;
 }
 
-std::vector<BlockProblem> CheckArchive(Archive& archive) {
-    Checker c{archive, {}, {}};
+std::vector<BlockProblem> CheckArchive(Archive& archive, std::vector<BlockProblem>* warnings) {
+    Checker c{archive, {}, {}, {}};
     c.Run();
+    if (warnings) *warnings = std::move(c.warnings);
     return c.problems;
 }
 

@@ -29,8 +29,12 @@ struct Extractor {
     bool catalogueOk = false;
     std::vector<CatalogueRecord> records;
     std::string error;
+    // The first pass only names the files, so that none is written when one of them is in the way.
+    bool planning = false;
+    std::vector<fs::path> planned;
 
     void Warn(int64_t position, const std::string& what) {
+        if (planning) return;
         std::fprintf(stderr, "moltivan-dat: %s:%lld: warning: %s\n", archivePath.c_str(),
                      static_cast<long long>(position), what.c_str());
     }
@@ -69,10 +73,20 @@ struct Extractor {
         return BytesAt(archive(), position, end - position);
     }
 
-    bool SaveRaw(const std::string& file, std::string_view bytes) {
-        if (std::string problem = WriteFileAtomically((folder / file).string(), bytes); !problem.empty())
-            return Fail((folder / file).string(), problem);
+    // save(path) writes the file and returns what went wrong, if anything.
+    template <class Saver> bool Save(const std::string& file, Saver save) {
+        const fs::path path = folder / file;
+        if (planning) {
+            planned.push_back(path);
+            return true;
+        }
+        if (std::string problem = save(path.string()); !problem.empty()) return Fail(path.string(), problem);
         return true;
+    }
+
+    bool SaveRaw(const std::string& file, int64_t position) {
+        return Save(file,
+                    [&](const std::string& path) { return WriteFileAtomically(path, RawBytes(position)); });
     }
 
     // A picture as PNG when it decodes completely, else its bytes; the key names which.
@@ -84,16 +98,14 @@ struct Extractor {
                 if (*std::max_element(c.begin(), c.end()) > 63)
                     Warn(position, "palette values above 63 are stored as 63 in the PNG");
             const std::string file = FileFor(sub, name, ".png");
-            if (std::string problem = SavePicture((folder / file).string(), d.picture); !problem.empty())
-                return Fail((folder / file).string(), problem);
             into[pictureKey] = file;
-            return true;
+            return Save(file, [&](const std::string& path) { return SavePicture(path, d.picture); });
         }
         if (!d.problems.empty())
             Warn(d.problems.front().position, d.problems.front().what + "; kept as raw bytes");
         const std::string file = FileFor(sub, name, ".bin");
         into["raw"] = file;
-        return SaveRaw(file, RawBytes(position));
+        return SaveRaw(file, position);
     }
 
     bool Resource(size_t i, Json& out) {
@@ -106,23 +118,22 @@ struct Extractor {
         const std::string sub = "resources";
         if (kind == ResourceKind::Font && Inside(archive(), p, kFontBytes)) {
             const std::string file = FileFor(sub, r.name, ".png");
-            if (std::string problem = SaveFont((folder / file).string(), BytesAt(archive(), p, kFontBytes));
-                !problem.empty())
-                return Fail((folder / file).string(), problem);
             out["font"] = file;
+            return Save(file, [&](const std::string& path) {
+                return SaveFont(path, BytesAt(archive(), p, kFontBytes));
+            });
         } else if (kind == ResourceKind::Pointer && Inside(archive(), p, kPointerShapeBytes)) {
             const std::string file = FileFor(sub, r.name, ".txt");
-            if (std::string problem =
-                    SavePointer((folder / file).string(), BytesAt(archive(), p, kPointerShapeBytes));
-                !problem.empty())
-                return Fail((folder / file).string(), problem);
             out["pointer"] = file;
+            return Save(file, [&](const std::string& path) {
+                return SavePointer(path, BytesAt(archive(), p, kPointerShapeBytes));
+            });
         } else if (kind == ResourceKind::Lock && Inside(archive(), p, kLockBytes)) {
             const std::string file = FileFor(sub, r.name, ".png");
-            if (std::string problem = SaveLock((folder / file).string(), BytesAt(archive(), p, kLockBytes));
-                !problem.empty())
-                return Fail((folder / file).string(), problem);
             out["lock"] = file;
+            return Save(file, [&](const std::string& path) {
+                return SaveLock(path, BytesAt(archive(), p, kLockBytes));
+            });
         } else if (kind == ResourceKind::Catalogue && catalogueOk) {
             out["catalogue"] = true;
         } else if (kind == ResourceKind::Picture) {
@@ -132,7 +143,7 @@ struct Extractor {
                 Warn(p, "resource " + Printable(name) + " is damaged; kept as raw bytes");
             const std::string file = FileFor(sub, r.name, ".bin");
             out["raw"] = file;
-            return SaveRaw(file, RawBytes(p));
+            return SaveRaw(file, p);
         }
         return true;
     }
@@ -206,8 +217,8 @@ struct Extractor {
             std::vector<BlockProblem> problems;
             if (DecodeTextBlock(archive(), r.dataPosition, t, problems) && t.lineCount >= 0) {
                 const std::string file = FileFor("entries", r.fileName, ".txt");
-                if (std::string problem = SaveTextLines((folder / file).string(), t.lines); !problem.empty())
-                    return Fail((folder / file).string(), problem);
+                if (!Save(file, [&](const std::string& path) { return SaveTextLines(path, t.lines); }))
+                    return false;
                 out["text"] = file;
                 size_t longest = 0;
                 for (const std::string& line : t.lines) longest = std::max(longest, line.size());
@@ -221,7 +232,7 @@ struct Extractor {
         }
         const std::string file = FileFor("entries", r.fileName, ".bin");
         out["raw"] = file;
-        return SaveRaw(file, RawBytes(r.dataPosition));
+        return SaveRaw(file, r.dataPosition);
     }
 
     // The outline: each entry is a child of the nearest earlier entry of a smaller level.
@@ -278,8 +289,8 @@ struct Extractor {
             }
         }
         std::error_code ec;
-        fs::create_directories(folder / "resources", ec);
-        if (!ec) fs::create_directories(folder / "entries", ec);
+        if (!planning) fs::create_directories(folder / "resources", ec);
+        if (!planning && !ec) fs::create_directories(folder / "entries", ec);
         if (ec) return Fail(folder.string(), "cannot create the folder: " + ec.message());
 
         Json manifest;
@@ -291,25 +302,43 @@ struct Extractor {
         }
         if (catalogueOk && !Catalogue(manifest["catalogue"])) return false;
         const std::string text = manifest.dump(2, ' ', false) + "\n";
-        const std::string path = (folder / "manifest.json").string();
-        if (std::string problem = WriteFileAtomically(path, text); !problem.empty())
-            return Fail(path, problem);
-        return true;
+        return Save("manifest.json",
+                    [&](const std::string& path) { return WriteFileAtomically(path, text); });
     }
 };
 
 } // namespace
 
-int RunExtract(const std::string& archivePath, const std::string& folder) {
+int RunExtract(const std::string& archivePath, const std::string& folder, Replace replace) {
     Archive archive;
     if (std::string problem = OpenArchiveFile(archivePath, archive); !problem.empty()) {
         std::fprintf(stderr, "moltivan-dat: %s: %s\n", archivePath.c_str(), problem.c_str());
         return 2;
     }
-    Extractor x;
-    x.archivePath = archivePath;
-    x.archiveFile = &archive;
-    x.folder = folder;
+    auto extractor = [&] {
+        Extractor x;
+        x.archivePath = archivePath;
+        x.archiveFile = &archive;
+        x.folder = folder;
+        return x;
+    };
+    if (replace == Replace::Never) {
+        Extractor plan = extractor();
+        plan.planning = true;
+        if (!plan.Run()) {
+            std::fprintf(stderr, "moltivan-dat: %s\n", plan.error.c_str());
+            return 1;
+        }
+        for (const fs::path& file : plan.planned) {
+            std::error_code ec;
+            if (fs::exists(fs::symlink_status(file, ec))) {
+                std::fprintf(stderr, "moltivan-dat: %s: already exists; give --force to replace it\n",
+                             file.string().c_str());
+                return 1;
+            }
+        }
+    }
+    Extractor x = extractor();
     if (!x.Run()) {
         std::fprintf(stderr, "moltivan-dat: %s\n", x.error.c_str());
         return 1;

@@ -36,6 +36,9 @@ std::string ReadImage(const std::string& path, PngImage& image) {
     return {};
 }
 
+constexpr const char* kSixteenColours =
+    "a picture has at most 16 colours (convert in.png -colors 16 PNG8:out.png makes one)";
+
 // The pointer drawing's characters in the order of the two mask bits (screen, cursor).
 constexpr std::array<char, 4> kPointerChars = {'o', '#', '.', '~'};
 
@@ -61,8 +64,7 @@ std::string LoadPicture(const std::string& path, Picture& out) {
     if (image.indexed) {
         for (size_t i = 0; i < count; ++i)
             if (image.indices[i] >= 16)
-                return "uses palette index " + std::to_string(image.indices[i]) +
-                       "; a picture has at most 16 colours";
+                return "uses palette index " + std::to_string(image.indices[i]) + "; " + kSixteenColours;
         indices = image.indices;
         colours = image.palette;
     } else {
@@ -70,7 +72,7 @@ std::string LoadPicture(const std::string& path, Picture& out) {
             const uint32_t rgb = image.pixels[i] & 0xFFFFFFu;
             auto found = std::find(colours.begin(), colours.end(), rgb);
             if (found == colours.end()) {
-                if (colours.size() == 16) return "has more than 16 colours";
+                if (colours.size() == 16) return std::string("has more than 16 colours; ") + kSixteenColours;
                 colours.push_back(rgb);
                 found = colours.end() - 1;
             }

@@ -1,10 +1,12 @@
-// demo-art: draws the demo archive's pictures and builds its font.
+// demo-art: draws the demo archive's pictures, builds its font and draws the desktop icons.
 //   demo-art UNIFONT_HEX OUT_DIR
 #include "demo_font.hpp"
+#include "icon.hpp"
 #include "pictures.hpp"
 #include "resources.hpp"
 
 #include "platform/files.hpp"
+#include "platform/png.hpp"
 
 #include <cstdio>
 #include <string>
@@ -42,5 +44,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "demo-art: %s%s: cannot be written\n", out.c_str(), p.fileName.c_str());
             return 1;
         }
+    for (int size : {48, 128, 256}) {
+        const std::string path = out + "icon-" + std::to_string(size) + ".png";
+        if (!mv::WritePngRgba(path, size, size, DrawIcon(font, size).data())) {
+            std::fprintf(stderr, "demo-art: %s: cannot be written\n", path.c_str());
+            return 1;
+        }
+    }
     return 0;
 }

@@ -69,6 +69,7 @@ struct SdlHostState {
     int16_t knownX = -1, knownY = -1; // the driver's position as the host last left it
     double terminalDropped_s = 0;
     Machine* machine = nullptr;
+    Settings settings;
 
     void CheckInterrupt() {
         if (const int signal = EndRequested(); signal != 0) EndProgram(ProgramEnd::Why::Interrupted, signal);
@@ -190,7 +191,10 @@ void PrepareMachine(Machine& m, int argc, char** argv) {
     m.random.seed(seed);
 }
 
-SdlHost::SdlHost() : s_(std::make_unique<SdlHostState>()) {}
+SdlHost::SdlHost(const Settings& settings) : s_(std::make_unique<SdlHostState>()) {
+    s_->settings = settings;
+    s_->tone.volume = settings.volume / 100.0;
+}
 
 SdlHost::~SdlHost() {
     if (s_->machine && !s_->finished) Finish(*s_->machine, {ProgramEnd::Why::Error});
@@ -306,6 +310,8 @@ void SdlHost::ModeChanged(Machine& m) {
             EndProgram(ProgramEnd::Why::Error);
         }
         s.windowOpen = true;
+        if (s.settings.scale > 0) SetWindowFactor(s.window, s.settings.scale);
+        if (s.settings.fullscreen) ToggleFullScreen(s.window);
         MouseDropButtons(m.mouse);
         PresentGraphics(s.window, m);
         PrepareTone(s.tone);

@@ -5,6 +5,7 @@
 #include "platform/host.hpp"
 #include "platform/machine.hpp"
 #include "platform/program_end.hpp"
+#include "platform/settings.hpp"
 
 #include <memory>
 
@@ -17,7 +18,8 @@ void PrepareMachine(Machine& m, int argc, char** argv);
 struct SdlHostState;
 
 struct SdlHost final : Host {
-    SdlHost();
+    // The window factor, full screen and volume come from the settings.
+    explicit SdlHost(const Settings& settings = {});
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;

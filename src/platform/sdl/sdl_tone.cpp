@@ -30,7 +30,7 @@ void Fill(void* userData, Uint8* stream, int length) {
         }
         v.low1 += v.filter * (square * v.envelope - v.low1);
         v.low2 += v.filter * (v.low1 - v.low2);
-        out[i] = static_cast<float>(v.low2 * kVolume);
+        out[i] = static_cast<float>(v.low2 * kVolume * v.gain);
     }
 }
 
@@ -60,7 +60,7 @@ bool OpenDevice(SdlTone& tone) {
 } // namespace
 
 void PrepareTone(SdlTone& tone) {
-    if (!tone.tried) OpenDevice(tone);
+    if (!tone.tried && tone.volume > 0) OpenDevice(tone);
 }
 
 void StartTone(SdlTone& tone, int hz, double seconds) {
@@ -71,6 +71,7 @@ void StartTone(SdlTone& tone, int hz, double seconds) {
     SDL_LockAudioDevice(tone.device);
     const bool audible = hz > 0 && 2 * hz < tone.rate;
     tone.voice.step = audible ? static_cast<double>(hz) / tone.rate : 0;
+    tone.voice.gain = tone.volume;
     tone.voice.remaining = audible ? static_cast<int64_t>(seconds * tone.rate) : 0;
     SDL_UnlockAudioDevice(tone.device);
 }

@@ -14,6 +14,7 @@ struct ToneVoice {
     double phase = 0, envelope = 0, low1 = 0, low2 = 0;
     double filter = 0;       // coefficient of each of the two low-pass stages
     double envelopeStep = 0; // envelope change per sample, for soft starts and ends
+    double gain = 1.0;
 };
 
 struct SdlTone {
@@ -21,7 +22,8 @@ struct SdlTone {
     bool tried = false;
     bool running = false;
     int rate = 48000;
-    ToneVoice voice; // shared with the audio thread, under the device lock
+    double volume = 1.0; // 0 mutes: no device is opened
+    ToneVoice voice;     // shared with the audio thread, under the device lock
 };
 
 // Opens the audio device ahead of the first tone, so that tone is not delayed by it.

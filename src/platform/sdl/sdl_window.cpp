@@ -159,6 +159,12 @@ void ToggleFullScreen(SdlWindow& w) {
     w.dirty = true;
 }
 
+void SetWindowFactor(SdlWindow& w, int factor) {
+    SDL_SetWindowSize(w.window, 640 * factor, 480 * factor);
+    SDL_SetWindowPosition(w.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    w.dirty = true;
+}
+
 void WindowToScreen(const SdlWindow& w, int x, int y, int& screenX, int& screenY) {
     int windowWidth = 1, windowHeight = 1, outputWidth = 1, outputHeight = 1;
     SDL_GetWindowSize(w.window, &windowWidth, &windowHeight);

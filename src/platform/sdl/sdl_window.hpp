@@ -56,6 +56,8 @@ void CloseSdlWindow(SdlWindow& w);
 // Sends the rows of the graphics screen that changed, the pointer's among them, when any did.
 void PresentGraphics(SdlWindow& w, Machine& m);
 void ToggleFullScreen(SdlWindow& w);
+// Sizes the window to factor times 640 x 480, centred.
+void SetWindowFactor(SdlWindow& w, int factor);
 // A point of the window (in window coordinates) as a pixel of the 640 x 480 screen, held on it.
 void WindowToScreen(const SdlWindow& w, int x, int y, int& screenX, int& screenY);
 // Puts the system's pointer over a pixel of the 640 x 480 screen, when it is over the window.

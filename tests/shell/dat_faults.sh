@@ -1,0 +1,59 @@
+# moltivan-dat refusing what would lose data or never end: each case through the real tool, with its
+# exit status, its one line on standard error and the folder afterwards (a refusal changes nothing).
+set -u
+tool="$1/moltivan-dat"
+work=$(mktemp -d)
+err=$(mktemp)
+trap 'rm -rf "$work" "$err"' EXIT
+cd "$work" || exit 1
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+"$tool" new p > /dev/null || { echo "FAIL: new"; exit 1; }
+"$tool" build p/manifest.json -o a.dat || { echo "FAIL: build of the starter project"; exit 1; }
+ln p/texts/gruss.txt hardlink.txt
+ln -s p/pictures/quadrat.png symlink.png
+mkfifo fifo
+mkdir -p taken/resources && echo 'mine' > taken/manifest.json
+truncate -s 2500M big.bin # sparse: no disk space, but 2.5 GB to read
+sed 's|"texts/gruss.txt"|"../big.bin"|; s|"text": "../big.bin"|"raw": "../big.bin"|; s|GRUSS.TXT|GRUSS.BIN|' \
+    p/manifest.json > p/huge.json
+
+state() { find . -print0 | sort -z | xargs -0 stat -c '%n %s %Y %i' | md5sum; }
+
+# name | status | pattern of the one line on standard error | command
+while IFS='|' read -r name status pattern command; do
+    [ -z "$name" ] && continue
+    before=$(state)
+    timeout 20 bash -c "ulimit -v 1000000; $command" "$tool" > /dev/null 2> "$err"
+    rc=$?
+    [ "$rc" -eq "$status" ] || fail "$name: status $rc, expected $status ($(cat "$err"))"
+    [ "$(wc -l < "$err")" -eq 1 ] || fail "$name: not one line on stderr: $(cat "$err")"
+    grep -q -- "$pattern" "$err" || fail "$name: '$(cat "$err")' lacks '$pattern'"
+    [ "$(state)" = "$before" ] || fail "$name: the folder changed"
+done <<'CASES'
+output is the manifest|1|^moltivan-dat: p/manifest.json: is the manifest; the archive would overwrite it$|"$0" build p/manifest.json -o p/manifest.json
+output is a source text|1|^moltivan-dat: p/texts/gruss.txt: is the source p/texts/gruss.txt; the archive would overwrite it$|"$0" build p/manifest.json -o p/texts/gruss.txt
+output is a hard link to a source|1|^moltivan-dat: hardlink.txt: is the source p/texts/gruss.txt|"$0" build p/manifest.json -o hardlink.txt
+output is a symbolic link to a source|1|^moltivan-dat: symlink.png: is the source p/pictures/quadrat.png|"$0" build p/manifest.json -o symlink.png
+output is the manifest by another path|1|^moltivan-dat: ./p/../p/manifest.json: is the manifest|"$0" build p/manifest.json -o ./p/../p/manifest.json
+extract over an existing manifest|1|^moltivan-dat: taken/manifest.json: already exists; give --force to replace it$|"$0" extract a.dat taken
+extract over the sources it came from|1|^moltivan-dat: p/resources/schrift.png: already exists; give --force to replace it$|"$0" extract a.dat p
+list of a device|2|^moltivan-dat: /dev/zero: is a device, not a file$|"$0" list /dev/zero
+check of a device|2|^moltivan-dat: /dev/zero: is a device, not a file$|"$0" check /dev/zero
+list of a pipe|2|^moltivan-dat: fifo: is a pipe, not a file$|"$0" list fifo
+extract of a pipe|2|^moltivan-dat: fifo: is a pipe, not a file$|"$0" extract fifo out
+check of a folder|2|^moltivan-dat: p: is a folder, not a file$|"$0" check p
+manifest that is a pipe|1|^moltivan-dat: fifo: is a pipe, not a file$|"$0" build fifo -o out.dat
+raw source of 2.5 GB|1|^moltivan-dat: p/../big.bin: has 2621440000 bytes and would make the archive pass 2 GiB (catalogue entry 0.1.2)$|"$0" build p/huge.json -o out.dat
+extract with an unknown option|2|extract: unknown option "--forced"|"$0" extract a.dat x --forced
+CASES
+
+# With --force, extract replaces what is there, and what it writes builds the same archive again.
+"$tool" extract a.dat taken --force 2> "$err" || fail "extract --force: $(cat "$err")"
+grep -q '"MOLTIVAN.INI"' taken/manifest.json || fail "extract --force replaces the manifest"
+"$tool" build taken/manifest.json -o b.dat && cmp -s a.dat b.dat || fail "the forced extract builds the same archive"
+ls -a . taken taken/* p p/* | grep -q '\.part$' && fail "temporary files are left behind"
+
+[ $failures -eq 0 ] && echo "all passed"
+exit $failures

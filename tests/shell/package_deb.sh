@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The Debian package: built by CPack with dpkg-shlibdeps, clean under lintian, desktop-file-validate
+# and appstreamcli, unpacked into a scratch root and run from there: the headless runner through a
+# short session on the installed archive, the archive tool's check, the launcher, the settings
+# warnings, and every man page through man without a warning.
+set -u
+build=$1
+source_dir=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+if grep -q '^MOLTIVAN_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+  echo "SKIP: the package is built and tested from the plain build"
+  exit 77
+fi
+for tool in cpack dpkg-shlibdeps dpkg-deb lintian desktop-file-validate appstreamcli man; do
+  if ! command -v "$tool" >/dev/null; then
+    [ "${CI:-}" = true ] && fail "$tool is missing (scripts/install-deps.sh installs it)"
+    echo "SKIP: $tool is missing"
+    exit 77
+  fi
+done
+
+# A build of the programs alone, laid out as Debian wants a game: the programs in /usr/games.
+pkg=$build/package-build
+cmake -S "$source_dir" -B "$pkg" -DCMAKE_BUILD_TYPE=Release -DMOLTIVAN_TESTS=OFF -DCMAKE_INSTALL_BINDIR=games \
+  >"$work/configure.log" 2>&1 || { tail -20 "$work/configure.log"; fail "configure"; }
+cmake --build "$pkg" -j"$(nproc)" >"$work/build.log" 2>&1 || { tail -20 "$work/build.log"; fail "build"; }
+(cd "$pkg" && cpack -G DEB -B "$work/deb") >"$work/cpack.log" 2>&1 || { tail -20 "$work/cpack.log"; fail "cpack"; }
+deb=$(ls "$work"/deb/moltivan_*.deb)
+[ -f "$deb" ] || fail "no package"
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libsdl2 libpng libstdc++ libc6; do
+  [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
+done
+
+# Lintian: no errors and no warnings (an explained exception would be listed here, one a line).
+lintian --pedantic "$deb" >"$work/lintian.txt" 2>&1
+if grep -E '^[EW]: ' "$work/lintian.txt"; then fail "lintian"; fi
+
+root=$work/root
+dpkg -x "$deb" "$root"
+desktop=$root/usr/share/applications/moltivan.desktop
+desktop-file-validate "$desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net --strict "$root"/usr/share/metainfo/*.metainfo.xml >"$work/appstream.txt" 2>&1 ||
+  { cat "$work/appstream.txt"; fail "appstreamcli validate"; }
+exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+[ -x "$root/usr/games/$exec_name" ] || fail "the desktop entry runs $exec_name, which is not installed"
+grep -qx 'Terminal=true' "$desktop" || fail "the desktop entry does not ask for a terminal"
+for size in 48 128 256; do
+  icon=$root/usr/share/icons/hicolor/${size}x$size/apps/moltivan.png
+  [ "$(file -b "$icon" | cut -d, -f2 | tr -d ' ')" = "${size}x$size" ] || fail "icon $size: $(file -b "$icon")"
+done
+
+# The installed headless runner through a short session on the installed archive.
+archive=$root/usr/share/moltivan/MOLTIVAN.DAT
+mkdir -p "$work/session/dir"
+cp "$archive" "$work/session/dir/"
+printf 'idle\nkey Down\nidle\nsnap browser\nkey Esc\nwait 2\n' |
+  "$root/usr/games/moltivan-headless" --dir "$work/session/dir" --out "$work/session" --script - --limit 120 -- q \
+    >"$work/session/console.txt" || fail "the installed moltivan-headless ended with status $?"
+grep -q 'end program' "$work/session/report.txt" || fail "the session did not end by itself: $(cat "$work/session/report.txt")"
+[ -s "$work/session/browser.png" ] || fail "no snapshot of the browser"
+"$root/usr/games/moltivan-dat" check "$archive" >"$work/check.txt" || fail "moltivan-dat check on the installed archive"
+
+# The launcher copies the archive once into the data folder and runs the program there.
+export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
+"$root/usr/games/moltivan-demo" '?' </dev/null >"$work/help.txt" 2>"$work/help.err" || fail "moltivan-demo '?'"
+cmp -s "$archive" "$XDG_DATA_HOME/moltivan/MOLTIVAN.DAT" || fail "the launcher did not copy the archive"
+grep -q 'molti.van' "$work/help.txt" || fail "no help page from the launcher: $(cat "$work/help.txt" "$work/help.err")"
+printf 'mine' >"$XDG_DATA_HOME/moltivan/MOLTIVAN.DAT"
+"$root/usr/games/moltivan-demo" '?' </dev/null >/dev/null 2>&1
+[ "$(cat "$XDG_DATA_HOME/moltivan/MOLTIVAN.DAT")" = mine ] || fail "the launcher replaced an archive already there"
+
+# Settings: each bad line gives one warning, and the program runs on.
+mkdir -p "$XDG_CONFIG_HOME/moltivan"
+printf '# mine\nvolume = 500\ncolour = blue\nscale = 2\n' >"$XDG_CONFIG_HOME/moltivan/moltivan.conf"
+(cd "$work/session/dir" && MOLTIVAN_FULLSCREEN=perhaps "$root/usr/games/moltivan" '?' </dev/null >"$work/help2.txt" 2>"$work/warn.txt") ||
+  fail "moltivan '?' with bad settings"
+[ "$(wc -l <"$work/warn.txt")" -eq 3 ] || fail "warnings: $(cat "$work/warn.txt")"
+grep -q 'moltivan.conf:2: volume = 500' "$work/warn.txt" || fail "no warning for the volume: $(cat "$work/warn.txt")"
+grep -q 'moltivan.conf:3: unknown key "colour"' "$work/warn.txt" || fail "no warning for the key: $(cat "$work/warn.txt")"
+grep -q 'MOLTIVAN_FULLSCREEN=perhaps' "$work/warn.txt" || fail "no warning for the variable: $(cat "$work/warn.txt")"
+cmp -s "$work/help.txt" "$work/help2.txt" || fail "the help page changed with the settings"
+
+# Every man page formats at 80 columns without a warning.
+pages=0
+for page in "$root"/usr/share/man/man*/*.gz; do
+  (cd "$root/usr/share/man" && MANWIDTH=80 man --warnings -l "$page" >"$work/page.txt" 2>"$work/page.err")
+  [ -s "$work/page.err" ] && fail "man $(basename "$page"): $(cat "$work/page.err")"
+  [ -s "$work/page.txt" ] || fail "man $(basename "$page") prints nothing"
+  pages=$((pages + 1))
+done
+[ "$pages" -eq 4 ] || fail "$pages man pages"
+echo "ok: $(basename "$deb"), Depends: $depends"
