@@ -1,13 +1,16 @@
-// The core reaches files, clocks, the terminal and SDL only through src/platform/.
+// The core reaches files, clocks, the terminal and SDL only through src/platform/, and each folder
+// of src/ includes only the layers below it (the table in Layers()).
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -17,6 +20,7 @@ namespace fs = std::filesystem;
 struct Rule {
     const char* what;
     std::regex pattern;
+    const char* instead;
 };
 
 // Headers whose only use in this program would be a file, clock, terminal or SDL call.
@@ -30,23 +34,32 @@ const std::regex& ForbiddenInclude() {
 const std::vector<Rule>& ForbiddenCalls() {
     static const std::vector<Rule> rules = [] {
         std::vector<Rule> r;
-        for (const char* word :
-             {"fopen",   "freopen",      "fread",         "fwrite",    "fseek",       "fseeko",
-              "ftell",   "ftello",       "fclose",        "fflush",    "fgets",       "fputs",
-              "fgetc",   "fputc",        "fprintf",       "printf",    "vprintf",     "puts",
-              "putchar", "getchar",      "scanf",         "tmpfile",   "ifstream",    "ofstream",
-              "fstream", "filebuf",      "isatty",        "termios",   "tcgetattr",   "tcsetattr",
-              "ioctl",   "gettimeofday", "clock_gettime", "localtime", "localtime_r", "gmtime",
-              "mktime",  "usleep",       "nanosleep",     "sleep_for", "sleep_until", "getenv",
-              "setenv",  "SDL_Init"})
-            r.push_back({word, std::regex(std::string(R"(\b)") + word + R"(\b)")});
-        r.push_back({"std::filesystem", std::regex(R"(\bstd\s*::\s*filesystem\b)")});
-        r.push_back({"std::chrono", std::regex(R"(\bchrono\s*::)")});
-        r.push_back({"std::cout/cerr/cin", std::regex(R"(\bstd\s*::\s*(cout|cerr|clog|cin)\b)")});
-        r.push_back({"time(", std::regex(R"((^|[^\w.>:])time\s*\()")});
-        r.push_back({"clock(", std::regex(R"((^|[^\w.>:])clock\s*\()")});
-        r.push_back({"std::time/clock", std::regex(R"(\bstd\s*::\s*(time|clock)\s*\()")});
-        r.push_back({"SDL_", std::regex(R"(\bSDL_\w+)")});
+        const auto words = [&r](std::initializer_list<const char*> list, const char* instead) {
+            for (const char* word : list)
+                r.push_back({word, std::regex(std::string(R"(\b)") + word + R"(\b)"), instead});
+        };
+        constexpr const char* kFiles = "platform/files.hpp (DataFile, OutputFile)";
+        constexpr const char* kConsole = "platform/console.hpp (ConsolePrint)";
+        constexpr const char* kClock = "platform/timing.hpp (SecondsSinceMidnight, Pause, WaitRetrace)";
+        constexpr const char* kHost = "platform/host.hpp: only a host talks to the terminal, SDL or the "
+                                      "environment";
+        words({"fopen", "freopen", "fread", "fwrite", "fseek", "fseeko", "ftell", "ftello", "fclose",
+               "fflush", "fgets", "fputs", "fgetc", "fputc", "tmpfile", "ifstream", "ofstream", "fstream",
+               "filebuf"},
+              kFiles);
+        words({"fprintf", "printf", "vprintf", "puts", "putchar", "getchar", "scanf"}, kConsole);
+        words({"isatty", "termios", "tcgetattr", "tcsetattr", "ioctl", "getenv", "setenv", "SDL_Init"},
+              kHost);
+        words({"gettimeofday", "clock_gettime", "localtime", "localtime_r", "gmtime", "mktime", "usleep",
+               "nanosleep", "sleep_for", "sleep_until"},
+              kClock);
+        r.push_back({"std::filesystem", std::regex(R"(\bstd\s*::\s*filesystem\b)"), kFiles});
+        r.push_back({"std::chrono", std::regex(R"(\bchrono\s*::)"), kClock});
+        r.push_back({"std::cout/cerr/cin", std::regex(R"(\bstd\s*::\s*(cout|cerr|clog|cin)\b)"), kConsole});
+        r.push_back({"time(", std::regex(R"((^|[^\w.>:])time\s*\()"), kClock});
+        r.push_back({"clock(", std::regex(R"((^|[^\w.>:])clock\s*\()"), kClock});
+        r.push_back({"std::time/clock", std::regex(R"(\bstd\s*::\s*(time|clock)\s*\()"), kClock});
+        r.push_back({"SDL_", std::regex(R"(\bSDL_\w+)"), kHost});
         return r;
     }();
     return rules;
@@ -110,13 +123,89 @@ std::vector<std::string> Findings(const std::string& source) {
     std::string line;
     for (int number = 1; std::getline(raw, line); ++number)
         if (std::regex_search(line, ForbiddenInclude()))
-            found.push_back(std::to_string(number) + ": " + line);
+            found.push_back(std::to_string(number) + ": " + line +
+                            "; use platform/ instead (files.hpp, "
+                            "timing.hpp, host.hpp)");
     std::istringstream code(CodeOnly(source));
     for (int number = 1; std::getline(code, line); ++number) {
         if (!std::regex_search(line, AnyForbiddenCall())) continue;
         for (const Rule& rule : ForbiddenCalls())
             if (std::regex_search(line, rule.pattern))
-                found.push_back(std::to_string(number) + ": " + rule.what);
+                found.push_back(std::to_string(number) + ": " + rule.what + "; use " + rule.instead);
+    }
+    return found;
+}
+
+// Which folder of src/ may include which ("" is src/ itself: program.hpp, layout.hpp). A folder may
+// always include its own headers. A new folder gets a row here, and docs/design.md names it.
+struct Layer {
+    const char* folder;
+    std::vector<std::string_view> mayInclude;
+    const char* instead; // what to do instead of an include the row does not allow
+};
+
+const std::vector<Layer>& Layers() {
+    static const std::vector<Layer> layers = {
+        {"platform", {}, "the machine model knows nothing of the program: pass plain values in"},
+        {"platform/headless", {"platform"}, "a host sees the machine model alone"},
+        {"platform/terminal", {"platform"}, "the terminal sees the machine model alone"},
+        {"platform/sdl", {"platform", "platform/terminal"}, "a host sees the machine model alone"},
+        {"platform/web", {"platform"}, "a host sees the machine model alone"},
+        {"",
+         {"platform", "archive/format.hpp"},
+         "the program's state and layout are plain data over the machine and the archive's record format"},
+        {"input",
+         {"", "platform"},
+         "the pointer device reads the driver alone: pass run facts in as arguments"},
+        {"archive", {"", "platform"}, "the archive code takes what it needs of the browser as arguments"},
+        {"export",
+         {"", "platform", "archive"},
+         "exports write entries: pass the caller's facts as arguments"},
+        {"screens", {"", "platform", "archive", "input"}, "a full screen draws itself: pass values in"},
+        {"viewers",
+         {"", "platform", "archive", "input", "export", "screens", "run/browser.hpp"},
+         "the viewers run below the browser (they only redraw its frame and list when a full-screen "
+         "picture closes): put what both use into a lower layer, as archive/palette.hpp and layout.hpp"},
+        {"run", {"", "platform", "archive", "input", "export", "screens", "viewers"}, "run is the top"},
+    };
+    return layers;
+}
+
+const Layer* LayerOf(const std::string& folder) {
+    for (const Layer& l : Layers())
+        if (folder == l.folder) return &l;
+    return nullptr;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// Findings "line: ..." for the project includes of one file at path (relative to src/).
+std::vector<std::string> LayerFindings(const std::string& path, const std::string& source) {
+    std::vector<std::string> found;
+    const std::string folder = FolderOf(path);
+    const std::string shown = folder.empty() ? "src/" : "src/" + folder + "/";
+    const Layer* layer = LayerOf(folder);
+    if (!layer) return {"0: " + shown + " has no row in the layer table; add one to Layers()"};
+    static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    std::istringstream raw(source);
+    std::string line;
+    for (int number = 1; std::getline(raw, line); ++number) {
+        std::smatch m;
+        if (!std::regex_search(line, m, include)) continue;
+        const std::string target = m[1].str(), targetFolder = FolderOf(target);
+        if (targetFolder == folder) continue;
+        bool allowed = false;
+        for (std::string_view may : layer->mayInclude)
+            allowed = allowed || may == targetFolder || may == target;
+        if (allowed) continue;
+        std::string may;
+        for (std::string_view f : layer->mayInclude)
+            may += (may.empty() ? "" : ", ") + std::string(f.empty() ? "src/" : f);
+        found.push_back(std::to_string(number) + ": includes " + target + "; " + shown + " may use " +
+                        (may.empty() ? "only its own headers" : may) + " - " + layer->instead);
     }
     return found;
 }
@@ -184,6 +273,46 @@ TEST(PlatformBoundary, CoreOutsideThePlatformUsesOnlyThePlatform) {
     std::string report;
     for (const std::string& p : problems) report += p + "\n";
     EXPECT_TRUE(problems.empty()) << report;
+}
+
+TEST(LayerTable, FlagsAPlantedIncludeAndNamesWhatToUseInstead) {
+    const auto planted = LayerFindings("viewers/text_viewer.cpp", "#include \"archive/font.hpp\"\n"
+                                                                  "#include \"run/description_pane.hpp\"\n");
+    ASSERT_EQ(planted.size(), 1u);
+    EXPECT_NE(planted[0].find("2: includes run/description_pane.hpp"), std::string::npos) << planted[0];
+    EXPECT_NE(planted[0].find("archive/palette.hpp"), std::string::npos) << planted[0];
+    EXPECT_TRUE(LayerFindings("viewers/dispatcher.cpp", "#include \"run/browser.hpp\"").empty());
+    EXPECT_TRUE(
+        LayerFindings("run/browser.cpp", "#include \"viewers/dispatcher.hpp\"\n#include <string>").empty());
+    EXPECT_FALSE(LayerFindings("archive/title_pictures.cpp", "#include \"run/browser.hpp\"").empty());
+    EXPECT_FALSE(LayerFindings("platform/vga.cpp", "#include \"program.hpp\"").empty());
+    EXPECT_FALSE(
+        LayerFindings("platform/sdl/sdl_host.cpp", "#include \"platform/headless/headless_host.hpp\"")
+            .empty());
+    EXPECT_TRUE(
+        LayerFindings("platform/sdl/sdl_host.cpp", "#include \"platform/terminal/terminal_console.hpp\"")
+            .empty());
+    const auto unknown = LayerFindings("gadgets/x.cpp", "");
+    ASSERT_EQ(unknown.size(), 1u);
+    EXPECT_NE(unknown[0].find("no row in the layer table"), std::string::npos);
+}
+
+TEST(LayerTable, EveryFileOfSrcKeepsToIt) {
+    const fs::path source = fs::path(MOLTIVAN_SOURCE_DIR) / "src";
+    std::string report;
+    int scanned = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(source)) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".hpp" && ext != ".h")) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        ++scanned;
+        const std::string relative = fs::relative(entry.path(), source).generic_string();
+        for (const std::string& f : LayerFindings(relative, text.str())) report += relative + ":" + f + "\n";
+    }
+    EXPECT_GT(scanned, 10);
+    EXPECT_TRUE(report.empty()) << report;
 }
 
 } // namespace
