@@ -63,6 +63,9 @@ printf 'idle\nkey Down\nidle\nsnap browser\nkey Esc\nwait 2\n' |
 grep -q 'end program' "$work/session/report.txt" || fail "the session did not end by itself: $(cat "$work/session/report.txt")"
 [ -s "$work/session/browser.png" ] || fail "no snapshot of the browser"
 "$root/usr/games/moltivan-dat" check "$archive" >"$work/check.txt" || fail "moltivan-dat check on the installed archive"
+(cd "$work" && "$root/usr/games/moltivan-dat" new mine >/dev/null &&
+  "$root/usr/games/moltivan-dat" build mine/manifest.json -o mine/MOLTIVAN.DAT &&
+  "$root/usr/games/moltivan-dat" check mine/MOLTIVAN.DAT >/dev/null) || fail "the installed moltivan-dat new, build, check"
 
 # The launcher copies the archive once into the data folder and runs the program there.
 export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config

@@ -24,9 +24,10 @@ struct ScriptCommand {
     int line = 0;
 };
 
-// A key name of the script (a printable character, Enter, Esc, F1, PgDn, ...) as key bytes.
+// A key name of the script (a printable character, Enter, Esc, F1, PgDn, ...) as key bytes; names of
+// more than one character are matched without regard to case.
 std::optional<std::string> KeyFromName(std::string_view name);
-// false with a message naming the line on a line it cannot read.
+// false on a line it cannot read, with a message naming the line and what it should look like.
 bool ParseScript(std::string_view text, std::vector<ScriptCommand>& out, std::string& error);
 
 struct HeadlessOptions {

@@ -3,6 +3,7 @@
 #include "platform/keyboard.hpp"
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <sstream>
 #include <utility>
@@ -47,16 +48,49 @@ bool ParseSeconds(const std::string& text, double& out) {
     return !in.fail() && in.eof() && out >= 0;
 }
 
+// Named keys are matched without regard to case; a single character stays itself.
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 bool ParseButton(std::string_view name, uint16_t& out) {
-    if (name == "left")
+    if (SameName(name, "left"))
         out = 1;
-    else if (name == "right")
+    else if (SameName(name, "right"))
         out = 2;
-    else if (name == "middle")
+    else if (SameName(name, "middle"))
         out = 4;
     else
         return false;
     return true;
+}
+
+std::string KeyNames() {
+    std::string names;
+    for (const NamedKey& k : kNamedKeys) names += " " + std::string(k.name);
+    return names;
+}
+
+// What a command looks like, for the message about a line that does not read.
+std::string_view Usage(std::string_view verb) {
+    constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kUsages = {{
+        {"key", "key NAME"},
+        {"type", "type TEXT"},
+        {"mouse", "mouse X Y"},
+        {"down", "down left|right|middle"},
+        {"up", "up left|right|middle"},
+        {"click", "click X Y [left|right|middle]"},
+        {"wait", "wait SECONDS"},
+        {"idle", "idle"},
+        {"snap", "snap NAME (a plain file name)"},
+    }};
+    for (const auto& [name, usage] : kUsages)
+        if (name == verb) return usage;
+    return {};
 }
 
 std::vector<std::string> Words(const std::string& line) {
@@ -70,7 +104,8 @@ std::vector<std::string> Words(const std::string& line) {
 
 std::optional<std::string> KeyFromName(std::string_view name) {
     for (const NamedKey& k : kNamedKeys)
-        if (k.name == name) return k.first ? std::string(1, k.first) : ExtendedKey(k.second);
+        if (name.size() > 1 && SameName(k.name, name))
+            return k.first ? std::string(1, k.first) : ExtendedKey(k.second);
     const std::string cp = Utf8ToCp437(name);
     if (cp.size() == 1 && static_cast<uint8_t>(cp[0]) >= 32 && (cp[0] != '?' || name == "?")) return cp;
     return std::nullopt;
@@ -121,7 +156,14 @@ bool ParseScript(std::string_view text, std::vector<ScriptCommand>& out, std::st
             ok = false;
         }
         if (!ok) {
-            error = "script line " + std::to_string(number) + ": cannot read \"" + line + "\"";
+            error = "script line " + std::to_string(number) + ": cannot read \"" + line + "\"; ";
+            const std::string_view usage = Usage(verb);
+            if (usage.empty())
+                error += "the commands are key, type, mouse, down, up, click, wait, idle, snap";
+            else if (verb == "key" && w.size() == 2)
+                error += "a key is one character or one of" + KeyNames();
+            else
+                error += "write " + std::string(usage);
             return false;
         }
         out.push_back(std::move(c));

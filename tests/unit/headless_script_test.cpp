@@ -1,0 +1,85 @@
+#include "platform/headless/headless_host.hpp"
+#include "platform/keyboard.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct KeyCase {
+    const char* name;
+    std::string want; // empty: not a key
+};
+
+TEST(ScriptKeys, NamesMatchWithoutRegardToCaseAndCharactersStayThemselves) {
+    const std::vector<KeyCase> cases = {
+        {"Enter", "\r"},
+        {"enter", "\r"},
+        {"ENTER", "\r"},
+        {"esc", "\x1B"},
+        {"escape", "\x1B"},
+        {"f1", mv::ExtendedKey(mv::scan::F1)},
+        {"pgdn", mv::ExtendedKey(mv::scan::PageDown)},
+        {"PGUP", mv::ExtendedKey(mv::scan::PageUp)},
+        {"a", "a"},
+        {"A", "A"},
+        {"P", "P"},
+        {"?", "?"},
+        {"\xC3\xA4", "\x84"}, // a with umlaut, as code page 437
+        {"Entr", ""},
+        {"F5", ""},
+        {"ab", ""},
+    };
+    for (const KeyCase& c : cases) {
+        const auto key = mv::KeyFromName(c.name);
+        if (c.want.empty())
+            EXPECT_FALSE(key.has_value()) << c.name;
+        else
+            EXPECT_EQ(key.value_or("none"), c.want) << c.name;
+    }
+}
+
+struct LineCase {
+    std::string line;
+    std::string message; // what the error says after the line's number and text
+};
+
+TEST(ScriptLines, ABadLineNamesItsNumberAndWhatWouldBeRight) {
+    const std::vector<LineCase> cases = {
+        {"jump 3", "the commands are key, type, mouse, down, up, click, wait, idle, snap"},
+        {"Key Enter", "the commands are"},
+        {"key Entr", "a key is one character or one of Enter Esc Space Backspace Tab F1 F2 F3 F4 Up Down"},
+        {"key", "write key NAME"},
+        {"mouse 1", "write mouse X Y"},
+        {"mouse 1 x", "write mouse X Y"},
+        {"down top", "write down left|right|middle"},
+        {"click 1 2 top", "write click X Y [left|right|middle]"},
+        {"wait soon", "write wait SECONDS"},
+        {"wait -1", "write wait SECONDS"},
+        {"idle now", "write idle"},
+        {"snap a/b", "write snap NAME (a plain file name)"},
+    };
+    for (const LineCase& c : cases) {
+        std::vector<mv::ScriptCommand> commands;
+        std::string error;
+        EXPECT_FALSE(mv::ParseScript("idle\n# fine\n" + c.line + "\n", commands, error)) << c.line;
+        EXPECT_EQ(error,
+                  "script line 3: cannot read \"" + c.line + "\"; " + error.substr(error.find("; ") + 2))
+            << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.line << ": " << error;
+    }
+}
+
+TEST(ScriptLines, ButtonNamesMatchWithoutRegardToCase) {
+    std::vector<mv::ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(mv::ParseScript("down Left\nup RIGHT\nclick 3 4 Middle\n", commands, error)) << error;
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].button, 1);
+    EXPECT_EQ(commands[1].button, 2);
+    EXPECT_EQ(commands[2].button, 4);
+}
+
+} // namespace
