@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing: `build` for building and running the programs and
-# the demo archive, `test` (the default) for those and everything the tests and benchmarks use.
-#   scripts/install-deps.sh [build|test]
+# the demo archive, `web` for those and the web page's build (scripts/web.sh), `test` (the default)
+# for all of those and everything the tests and benchmarks use.
+#   scripts/install-deps.sh [build|web|test]
 # The apt output goes to build-logs/install-deps.log. With MOLTIVAN_DEPS_SIMULATE=ADMINDIR the
 # packages are checked against the dpkg database in ADMINDIR and apt-get only simulates (-s), as if
 # on a machine whose installed packages are those of ADMINDIR/status; nothing is changed.
@@ -19,6 +20,11 @@ build_packages=(
   libpng-dev
   nlohmann-json3-dev
   unifont
+)
+# Emscripten for the web page; its JavaScript optimizer needs acorn.
+web_packages=(
+  emscripten
+  node-acorn
 )
 # Add a package the tests need here, one a line.
 test_packages=(
@@ -39,14 +45,20 @@ test_packages=(
   desktop-file-utils
   appstream
   man-db
+  chromium
+  nodejs
 )
+# Debian's nodejs comes without npm; another nodejs (NodeSource's) brings its own.
+command -v npm > /dev/null || test_packages+=(npm)
 
 case ${1:-test} in
   build) packages=("${build_packages[@]}") ;;
-  test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  web) packages=("${build_packages[@]}" "${web_packages[@]}") ;;
+  test) packages=("${build_packages[@]}" "${web_packages[@]}" "${test_packages[@]}") ;;
   list-build) printf '%s\n' "${build_packages[@]}"; exit 0 ;;
+  list-web) printf '%s\n' "${web_packages[@]}"; exit 0 ;;
   list-test) printf '%s\n' "${test_packages[@]}"; exit 0 ;;
-  *) echo "usage: $0 [build|test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [build|web|test]" >&2; exit 2 ;;
 esac
 
 admin=${MOLTIVAN_DEPS_SIMULATE:-}

@@ -1,6 +1,7 @@
 #include "export/pcx_writer.hpp"
 
 #include "archive/picture_block.hpp"
+#include "platform/colour.hpp"
 
 #include <array>
 
@@ -27,11 +28,6 @@ void WriteRun(std::string& out, int length, uint8_t value) {
 
 } // namespace
 
-uint8_t PcxColourValue(uint8_t v) {
-    if (v > 63) return 255;
-    return static_cast<uint8_t>((510 * v + 63) / 126);
-}
-
 void EncodePcxRow(const uint8_t* row, int count, std::string& out) {
     if (count <= 0) return;
     int start = 0;
@@ -54,7 +50,7 @@ std::string PcxHeader(uint8_t bytesPerLine, int16_t lineCount, const uint8_t pal
     PutU16(h, 10, lineCount - 1);
     PutU16(h, 12, 90);
     PutU16(h, 14, 90);
-    for (size_t i = 0; i < 48; ++i) h[16 + i] = static_cast<char>(PcxColourValue(palette[i]));
+    for (size_t i = 0; i < 48; ++i) h[16 + i] = static_cast<char>(Scale6To8(palette[i]));
     h[65] = 4;
     PutU16(h, 66, bytesPerLine);
     PutU16(h, 68, 1);

@@ -11,8 +11,6 @@ namespace mv {
 
 constexpr int kPcxHeaderSize = 128;
 
-// A 6-bit colour component as a PCX colour map byte: 255 * v / 63, rounded; above 63 gives 255.
-uint8_t PcxColourValue(uint8_t v);
 // One plane row coded with the PCX run-length rule, runs of at most 63, appended to out.
 void EncodePcxRow(const uint8_t* row, int count, std::string& out);
 std::string PcxHeader(uint8_t bytesPerLine, int16_t lineCount, const uint8_t palette[48]);

@@ -1,16 +1,13 @@
 #pragma once
 // Turning the model into pixels: graphics with the pointer composed over it, or the console.
 
+#include "platform/colour.hpp"
 #include "platform/machine.hpp"
 
 #include <cstdint>
 #include <vector>
 
 namespace mv {
-
-inline uint8_t Scale6To8(uint8_t v) {
-    return static_cast<uint8_t>((255 * v + 31) / 63);
-}
 
 constexpr int kConsolePixelWidth = 640, kConsolePixelHeight = 400;
 

@@ -1,5 +1,5 @@
-// The core reaches files, clocks, the terminal and SDL only through src/platform/, and each folder
-// of src/ includes only the layers below it (the table in Layers()).
+// The core reaches files, clocks, the terminal, SDL and the browser only through src/platform/, and
+// each folder of src/ includes only the layers below it (the table in Layers()).
 
 #include <gtest/gtest.h>
 
@@ -23,10 +23,10 @@ struct Rule {
     const char* instead;
 };
 
-// Headers whose only use in this program would be a file, clock, terminal or SDL call.
+// Headers whose only use in this program would be a file, clock, terminal, SDL or browser call.
 const std::regex& ForbiddenInclude() {
     static const std::regex r(
-        R"(^\s*#\s*include\s*[<"]\s*(SDL[^>"]*|[^>"]*/SDL[^>"]*|filesystem|fstream|iostream|chrono|ctime|time\.h|)"
+        R"(^\s*#\s*include\s*[<"]\s*(SDL[^>"]*|[^>"]*/SDL[^>"]*|emscripten[^>"]*|filesystem|fstream|iostream|chrono|ctime|time\.h|)"
         R"(sys/[^>"]*|unistd\.h|termios\.h|fcntl\.h|dirent\.h)\s*[>"])");
     return r;
 }
@@ -223,6 +223,8 @@ TEST(PlatformBoundary, ScannerFlagsWhatItShould) {
         {"#include <chrono>", true},
         {"#include <termios.h>", true},
         {"#include <sys/time.h>", true},
+        {"#include <emscripten.h>", true},
+        {"#include <emscripten/html5.h>", true},
         {"#include \"platform/files.hpp\"", false},
         {"#include <string>", false},
         {"std::FILE* f = std::fopen(name, \"rb\");", true},

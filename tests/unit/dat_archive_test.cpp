@@ -393,10 +393,6 @@ TEST(DatBuild, TheProgramReadsTheBuiltArchive) {
     }
 }
 
-TEST(DatBuild, SixBitPaletteValuesSurviveTheTripThroughEightBits) {
-    for (uint32_t v = 0; v < 64; ++v) EXPECT_EQ(To6Bit(To8Bit(v)), v);
-}
-
 TEST(DatBuild, ManifestErrorsAreOneLineNamingTheFile) {
     struct Case {
         const char* what;
@@ -556,6 +552,59 @@ TEST(DatCheck, NeverFailsOnDamagedInput) {
     }
     for (size_t size = 0; size < g.bytes.size(); size += 97)
         (void)CheckArchive(std::string_view(g.bytes).substr(0, size));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DatTitles, TheTextOfATitleStartsAfterItsMarkerOrAtTheStartWithoutOne) {
+    const std::string marker(1, static_cast<char>(mv::format::kTitleMarker));
+    const std::pair<std::string, std::string> cases[] = {
+        {"  " + marker + "Hilfe" + std::string(29, '\0'), "Hilfe"},
+        {"Ohne Marke" + std::string(27, '\0'), "Ohne Marke"},
+        {marker + "Marke vorn" + std::string(26, '\0'), "Marke vorn"},
+        {std::string(37, ' '), std::string(37, ' ')},
+    };
+    for (const auto& [title, text] : cases) EXPECT_EQ(mv::TitleText(title), text) << Printable(title);
+}
+
+// list shows a title as the program's message strip does; extract keeps one without a marker whole.
+TEST(DatTitles, ATitleWithoutMarkerIsListedFromItsStartAndExtractedAsItIs) {
+    Folder f;
+    f.Write("manifest.json", R"({
+      "resources": [ { "name": "MOLTIVAN.INI", "catalogue": true } ],
+      "catalogue": { "title": "Wurzel", "children": [ { "rawTitle": "Ohne Marke" } ] }
+    })");
+    const std::string archive = Build(f, "manifest.json");
+    f.Write("a.dat", archive);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunList(f.Path("a.dat")), 0);
+    const std::string listed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(listed.find("   1 level 255 \"Ohne Marke\""), std::string::npos) << listed;
+
+    Folder out;
+    ASSERT_EQ(RunExtract(f.Path("a.dat"), out.dir), 0);
+    EXPECT_NE(out.Read("manifest.json").find("\"rawTitle\": \"Ohne Marke\""), std::string::npos);
+    EXPECT_EQ(Build(out, "manifest.json"), archive);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunCheck(f.Path("a.dat")), 1) << "a title without marker has no level";
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("entry 1: title without marker"),
+              std::string::npos);
+}
+
+// Texts keep every byte through an editor: each code page 437 byte has a character and back.
+TEST(DatText, EveryCodePageByteComesBackFromItsCharacter) {
+    std::set<std::string> characters;
+    for (int b = 0; b < 256; ++b) {
+        const std::string byte(1, static_cast<char>(b));
+        const std::string utf8 = mv::Cp437ToUtf8(byte);
+        characters.insert(utf8);
+        std::string back, error;
+        EXPECT_TRUE(ToCp437(utf8, back, error)) << b << ": " << error;
+        EXPECT_EQ(back, byte) << b;
+    }
+    EXPECT_EQ(characters.size(), 256u);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "archive/font.hpp"
 #include "export/export_entry.hpp"
 #include "export/pcx_writer.hpp"
+#include "platform/colour.hpp"
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
 #include "platform/vga.hpp"
@@ -153,9 +154,9 @@ TEST_F(ExportTest, PictureFromTheBrowser) {
     EXPECT_EQ(pcx.planeRows, rows);
     const mv::PaletteTable palette = mvtest::TestPalette();
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(static_cast<uint8_t>(file[16 + 3 * i]), mv::PcxColourValue(palette[i].r));
-        EXPECT_EQ(static_cast<uint8_t>(file[17 + 3 * i]), mv::PcxColourValue(palette[i].g));
-        EXPECT_EQ(static_cast<uint8_t>(file[18 + 3 * i]), mv::PcxColourValue(palette[i].b));
+        EXPECT_EQ(static_cast<uint8_t>(file[16 + 3 * i]), mv::Scale6To8(palette[i].r));
+        EXPECT_EQ(static_cast<uint8_t>(file[17 + 3 * i]), mv::Scale6To8(palette[i].g));
+        EXPECT_EQ(static_cast<uint8_t>(file[18 + 3 * i]), mv::Scale6To8(palette[i].b));
     }
     const std::string message = "Das Bild wurde als MUSTER.PCX gespeichert...";
     EXPECT_TRUE(SameBytes(Band(rig.m), BandWith(40 - static_cast<int>(message.size()) / 2, message)));

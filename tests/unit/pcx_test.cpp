@@ -1,6 +1,7 @@
 // The PCX run-length rule, header and colour map, byte for byte.
 
 #include "export/pcx_writer.hpp"
+#include "platform/colour.hpp"
 
 #include <gtest/gtest.h>
 
@@ -62,14 +63,6 @@ TEST(PcxRowCoding, NoRunCrossesPlaneRows) {
     EXPECT_EQ(Bytes(out), (std::vector<uint8_t>{1, 7, 7, 7, 7, 2}));
 }
 
-TEST(PcxColourMap, ScaledAndRounded) {
-    const std::pair<uint8_t, uint8_t> cases[] = {{0, 0},    {1, 4},    {21, 85},  {32, 130},
-                                                 {42, 170}, {63, 255}, {31, 125}, {62, 251}};
-    for (auto [six, eight] : cases) EXPECT_EQ(mv::PcxColourValue(six), eight) << int(six);
-    EXPECT_EQ(mv::PcxColourValue(64), 255);
-    EXPECT_EQ(mv::PcxColourValue(255), 255);
-}
-
 TEST(PcxHeader, FullScreenPicture) {
     uint8_t palette[48];
     for (int i = 0; i < 48; ++i) palette[i] = static_cast<uint8_t>(i % 64);
@@ -88,7 +81,7 @@ TEST(PcxHeader, FullScreenPicture) {
     EXPECT_EQ(U16(h, 12), 90);
     EXPECT_EQ(U16(h, 14), 90);
     for (int i = 0; i < 48; ++i)
-        EXPECT_EQ(static_cast<uint8_t>(h[16 + static_cast<size_t>(i)]), mv::PcxColourValue(palette[i])) << i;
+        EXPECT_EQ(static_cast<uint8_t>(h[16 + static_cast<size_t>(i)]), mv::Scale6To8(palette[i])) << i;
     EXPECT_EQ(static_cast<uint8_t>(h[16]), 255);
     EXPECT_EQ(static_cast<uint8_t>(h[17]), 130);
     EXPECT_EQ(h[64], 0);

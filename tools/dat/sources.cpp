@@ -1,6 +1,7 @@
 #include "dat/sources.hpp"
 
 #include "dat/bytes.hpp"
+#include "platform/colour.hpp"
 #include "platform/png.hpp"
 
 #include <algorithm>
@@ -44,13 +45,6 @@ constexpr std::array<char, 4> kPointerChars = {'o', '#', '.', '~'};
 
 } // namespace
 
-uint8_t To6Bit(uint32_t v8) {
-    return static_cast<uint8_t>((v8 * 63 + 127) / 255);
-}
-uint32_t To8Bit(uint32_t v6) {
-    return std::min<uint32_t>((255 * v6 + 31) / 63, 255);
-}
-
 std::string LoadPicture(const std::string& path, Picture& out) {
     PngImage image;
     if (std::string error = ReadImage(path, image); !error.empty()) return error;
@@ -81,8 +75,8 @@ std::string LoadPicture(const std::string& path, Picture& out) {
     }
     Palette6 palette{};
     for (size_t i = 0; i < std::min<size_t>(colours.size(), 16); ++i)
-        palette[i] = {To6Bit((colours[i] >> 16) & 0xFF), To6Bit((colours[i] >> 8) & 0xFF),
-                      To6Bit(colours[i] & 0xFF)};
+        palette[i] = {Scale8To6((colours[i] >> 16) & 0xFF), Scale8To6((colours[i] >> 8) & 0xFF),
+                      Scale8To6(colours[i] & 0xFF)};
     out = PictureFromPixels(image.width, image.height, indices, palette);
     return {};
 }
@@ -90,7 +84,8 @@ std::string LoadPicture(const std::string& path, Picture& out) {
 std::string SavePicture(const std::string& path, const Picture& picture) {
     std::vector<uint32_t> palette;
     for (const auto& c : picture.palette)
-        palette.push_back(0xFF000000u | (To8Bit(c[0]) << 16) | (To8Bit(c[1]) << 8) | To8Bit(c[2]));
+        palette.push_back(0xFF000000u | (uint32_t{Scale6To8(c[0])} << 16) | (uint32_t{Scale6To8(c[1])} << 8) |
+                          Scale6To8(c[2]));
     const std::vector<uint8_t> pixels = PixelsOfPicture(picture);
     if (!WritePngIndexed(path, 8 * picture.widthBytes, picture.height, pixels.data(), palette))
         return "cannot be written";

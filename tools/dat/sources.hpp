@@ -10,9 +10,6 @@
 
 namespace mv::dat {
 
-uint8_t To6Bit(uint32_t v8);
-uint32_t To8Bit(uint32_t v6);
-
 // Each loader returns an empty string on success, else what is wrong with the file.
 std::string LoadPicture(const std::string& path, Picture& out);
 std::string LoadFont(const std::string& path, std::string& out);

@@ -1,5 +1,6 @@
 #include "canvas.hpp"
 
+#include "platform/colour.hpp"
 #include "platform/png.hpp"
 
 #include <algorithm>
@@ -18,8 +19,7 @@ Canvas MakeCanvas(int width, int height, const Palette& palette, uint8_t backgro
 
 bool SaveCanvas(const Canvas& canvas, const std::string& path) {
     std::vector<uint32_t> palette;
-    // The usual VGA widening of 6-bit components, so that 63 becomes 255 and back again.
-    auto widen = [](int v) { return static_cast<uint32_t>((v << 2) | (v >> 4)); };
+    auto widen = [](int v) { return uint32_t{Scale6To8(static_cast<unsigned>(v))}; };
     for (const Colour& col : canvas.palette)
         palette.push_back(0xFF000000u | widen(col.red) << 16 | widen(col.green) << 8 | widen(col.blue));
     return WritePngIndexed(path, canvas.width, canvas.height, canvas.pixels.data(), palette);

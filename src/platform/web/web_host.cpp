@@ -1,0 +1,236 @@
+#include "platform/web/web_host.hpp"
+
+#include "platform/keyboard.hpp"
+#include "platform/mouse_driver.hpp"
+#include "platform/render.hpp"
+#include "platform/web/web_keys.hpp"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace mv {
+
+namespace {
+
+// An idle poll sleeps until the next page event, or at most this long.
+constexpr double kIdleWait_ms = 250;
+// A loop that polls without waiting (for a key or the clock) still gives the page its turn this often.
+constexpr double kBusyYield_ms = 10;
+constexpr double kGraphicsRetrace_hz = 60, kTextRetrace_hz = 70;
+
+// The page's events, as handed over by moltivanPage.nextEvent.
+enum EventKind : int { kNoEvent = 0, kKey = 1, kMove = 2, kDown = 3, kUp = 4, kRestart = 5, kBlur = 6 };
+
+// clang-format off
+EM_JS(double, mv_wall_seconds, (), {
+    const d = new Date();
+    return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
+});
+EM_JS(int, mv_next_event, (int* values, char* text, int size), {
+    const e = moltivanPage.nextEvent();
+    if (!e) return 0;
+    HEAP32[values >> 2] = e.a | 0;
+    HEAP32[(values >> 2) + 1] = e.b | 0;
+    HEAP32[(values >> 2) + 2] = e.c | 0;
+    stringToUTF8(e.text || "", text, size);
+    return e.kind;
+});
+EM_ASYNC_JS(void, mv_wait_event, (double ms), {
+    await moltivanPage.waitEvent(ms);
+});
+EM_JS(void, mv_present, (const uint32_t* pixels, int width, int height), {
+    moltivanPage.present(HEAPU8.subarray(pixels, pixels + width * height * 4), width, height);
+});
+EM_JS(void, mv_tone, (int hz, int ticks, double seconds), {
+    moltivanPage.tone(hz, ticks, seconds);
+});
+EM_JS(void, mv_mode, (int graphics), {
+    moltivanPage.mode(graphics);
+});
+EM_JS(void, mv_download, (const char* path, const char* name), {
+    moltivanPage.download(UTF8ToString(path), UTF8ToString(name));
+});
+EM_JS(int, mv_command_tail, (char* text, int size), {
+    stringToUTF8(moltivanPage.commandTail(), text, size);
+    return 0;
+});
+EM_JS(void, mv_ended, (int why), {
+    moltivanPage.ended(why);
+});
+// clang-format on
+
+WebHost::PointerLook LookOf(const MouseDriver& d) {
+    if (!MouseVisible(d)) return {};
+    return {true, d.x, d.y, d.hotX, d.hotY, d.screenMask, d.cursorMask};
+}
+
+uint16_t ButtonBit(int browserButton) {
+    switch (browserButton) {
+    case 0: return 1;
+    case 2: return 2;
+    case 1: return 4;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+void WebHost::Start(Machine& m) {
+    m.host = this;
+    m.directory = kWebDirectory;
+    m.coprocessor = true;
+    char tail[256] = {};
+    mv_command_tail(tail, sizeof tail);
+    m.commandTail = tail;
+    const auto now =
+        static_cast<uint64_t>(emscripten_get_now() * 1000) ^ static_cast<uint64_t>(mv_wall_seconds() * 1e6);
+    std::seed_seq seed{static_cast<uint32_t>(now), static_cast<uint32_t>(now >> 32)};
+    m.random.seed(seed);
+    gridOrigin_ms = emscripten_get_now();
+    retrace_hz = m.vga.mode == DisplayMode::Graphics ? kGraphicsRetrace_hz : kTextRetrace_hz;
+    shownLook_ = {};
+    mv_mode(m.vga.mode == DisplayMode::Graphics);
+    Present(m);
+}
+
+void WebHost::Finish(Machine& m, ProgramEnd::Why why) {
+    Present(m);
+    mv_ended(static_cast<int>(why));
+}
+
+void WebHost::WaitForRestart() {
+    int values[4];
+    char text[64];
+    for (;;) {
+        int kind;
+        while ((kind = mv_next_event(values, text, sizeof text)) != kNoEvent)
+            if (kind == kRestart) return;
+        mv_wait_event(60000);
+    }
+}
+
+void WebHost::Present(Machine& m) {
+    const PointerLook look = m.vga.mode == DisplayMode::Graphics ? LookOf(m.mouse) : PointerLook{};
+    if (m.vga.mode == shownMode_ && m.vga.generation == shownVga_ && m.console.generation == shownConsole_ &&
+        look == shownLook_)
+        return;
+    shownMode_ = m.vga.mode;
+    shownVga_ = m.vga.generation;
+    shownConsole_ = m.console.generation;
+    shownLook_ = look;
+    const bool graphics = m.vga.mode == DisplayMode::Graphics;
+    if (graphics)
+        RenderGraphics(m, rgba_.data());
+    else
+        RenderConsole(m, rgba_.data());
+    const int height = graphics ? kScreenHeight : kConsolePixelHeight;
+    // 0xFFRRGGBB becomes the canvas's bytes R, G, B, A.
+    for (size_t i = 0, n = static_cast<size_t>(kScreenWidth * height); i < n; ++i) {
+        const uint32_t p = rgba_[i];
+        rgba_[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    }
+    mv_present(rgba_.data(), kScreenWidth, height);
+}
+
+void WebHost::Pump(Machine& m) {
+    int values[4];
+    char text[64];
+    for (;;) {
+        const int kind = mv_next_event(values, text, sizeof text);
+        if (kind == kNoEvent) return;
+        switch (kind) {
+        case kKey: {
+            const std::string key =
+                KeyOfBrowserKey({text, (values[0] & 1) != 0, (values[0] & 2) != 0, (values[0] & 4) != 0});
+            if (!key.empty()) PushKey(m, key);
+            break;
+        }
+        case kMove:
+        case kDown:
+        case kUp:
+            if (m.vga.mode == DisplayMode::Graphics) MouseMoveTo(m.mouse, values[0], values[1]);
+            if (kind == kDown) MousePress(m.mouse, ButtonBit(values[2]));
+            if (kind == kUp) MouseRelease(m.mouse, ButtonBit(values[2]));
+            break;
+        case kBlur: MouseDropButtons(m.mouse); break;
+        case kRestart: EndProgram(ProgramEnd::Why::Interrupted);
+        default: break;
+        }
+    }
+}
+
+void WebHost::Wait(double ms) {
+    mv_wait_event(ms);
+    lastYield_ms = emscripten_get_now();
+}
+
+void WebHost::YieldWhenBusy(Machine& m) {
+    if (emscripten_get_now() - lastYield_ms < kBusyYield_ms) return;
+    Present(m);
+    Wait(0);
+}
+
+void WebHost::WaitUntil(Machine& m, double until_ms) {
+    for (;;) {
+        Pump(m);
+        const double left = until_ms - emscripten_get_now();
+        if (left <= 0) return;
+        Wait(left);
+    }
+}
+
+double WebHost::WallSeconds(Machine& m) {
+    YieldWhenBusy(m);
+    return mv_wall_seconds();
+}
+
+void WebHost::PollInput(Machine& m) {
+    Present(m);
+    if (InInputWait(m))
+        Wait(kIdleWait_ms);
+    else
+        YieldWhenBusy(m);
+    Pump(m);
+}
+
+void WebHost::WaitRetrace(Machine& m) {
+    Present(m);
+    Pump(m);
+    // A step that ran late by less than a frame takes the retrace it missed at once, so an animation
+    // keeps 60 steps a second on average; after a longer gap the next retrace is the next one from now.
+    const double position = (emscripten_get_now() - gridOrigin_ms) * retrace_hz / 1000;
+    int64_t slot = lastRetrace_ + 1;
+    if (position >= static_cast<double>(slot + 1)) slot = static_cast<int64_t>(std::floor(position)) + 1;
+    lastRetrace_ = slot;
+    WaitUntil(m, gridOrigin_ms + static_cast<double>(slot) * 1000 / retrace_hz);
+}
+
+void WebHost::Pause(Machine& m, double pause_s) {
+    Present(m);
+    WaitUntil(m, emscripten_get_now() + pause_s * 1000);
+}
+
+void WebHost::Tone(Machine& m, int tone_hz, int ticks, double sound_s, double hold_s) {
+    Present(m);
+    mv_tone(tone_hz, ticks, sound_s);
+    WaitUntil(m, emscripten_get_now() + hold_s * 1000);
+}
+
+void WebHost::ModeChanged(Machine& m) {
+    gridOrigin_ms = emscripten_get_now();
+    lastRetrace_ = 0;
+    const bool graphics = m.vga.mode == DisplayMode::Graphics;
+    retrace_hz = graphics ? kGraphicsRetrace_hz : kTextRetrace_hz;
+    if (graphics) MouseDropButtons(m.mouse);
+    mv_mode(graphics);
+    Present(m);
+}
+
+void WebHost::FileWritten(Machine&, const std::string& name, int64_t) {
+    mv_download((std::string(kWebDirectory) + "/" + name).c_str(), name.c_str());
+}
+
+} // namespace mv

@@ -1,0 +1,62 @@
+#pragma once
+// The host of the program in a web page: the graphics screen and the text console on one canvas,
+// keys and pointer from the page's events, tones through Web Audio, exports as downloads, and
+// real time through the browser's event loop (the build's ASYNCIFY turns each wait into a yield).
+
+#include "platform/host.hpp"
+#include "platform/machine.hpp"
+#include "platform/program_end.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mv {
+
+// Where the page puts the archive and the program writes its exports.
+inline constexpr const char* kWebDirectory = "/moltivan";
+
+struct WebHost final : Host {
+    // Takes the command tail and the pointer setting from the page.
+    void Start(Machine& m);
+    // Shows what the run left on the screen and tells the page the run is over.
+    void Finish(Machine& m, ProgramEnd::Why why);
+    // Sleeps until the page asks for a new run.
+    void WaitForRestart();
+
+    double WallSeconds(Machine& m) override;
+    void PollInput(Machine& m) override;
+    void WaitRetrace(Machine& m) override;
+    void Pause(Machine& m, double pause_s) override;
+    void Tone(Machine& m, int tone_hz, int ticks, double sound_s, double hold_s) override;
+    void ModeChanged(Machine& m) override;
+    void FileWritten(Machine& m, const std::string& name, int64_t bytes) override;
+
+    // What of the pointer shows on the screen.
+    struct PointerLook {
+        bool visible = false;
+        int16_t x = 0, y = 0, hotX = 0, hotY = 0;
+        std::array<uint16_t, 16> screenMask{}, cursorMask{};
+        bool operator==(const PointerLook&) const = default;
+    };
+
+  private:
+    void Present(Machine& m);
+    void Pump(Machine& m);
+    void WaitUntil(Machine& m, double until_ms);
+    // Sleeps until a page event or ms; gives the page its turn even for 0.
+    void Wait(double ms);
+    void YieldWhenBusy(Machine& m);
+
+    std::vector<uint32_t> rgba_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight);
+    uint64_t shownVga_ = ~uint64_t{0}, shownConsole_ = ~uint64_t{0};
+    PointerLook shownLook_;
+    DisplayMode shownMode_ = DisplayMode::Text;
+    double gridOrigin_ms = 0;
+    double lastYield_ms = 0;
+    double retrace_hz = 70;
+    int64_t lastRetrace_ = 0;
+};
+
+} // namespace mv

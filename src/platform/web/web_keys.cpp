@@ -1,0 +1,80 @@
+#include "platform/web/web_keys.hpp"
+
+#include "platform/cp437.hpp"
+#include "platform/keyboard.hpp"
+
+#include <cstdint>
+
+namespace mv {
+
+namespace {
+
+struct NamedKey {
+    std::string_view name;
+    uint8_t scanCode;
+};
+
+// A browser names the keypad's second meaning (Num Lock off) like the keys themselves.
+constexpr NamedKey kScanKeys[] = {{"F1", scan::F1},
+                                  {"F2", scan::F2},
+                                  {"F3", scan::F3},
+                                  {"F4", scan::F4},
+                                  {"F5", 63},
+                                  {"F6", 64},
+                                  {"F7", 65},
+                                  {"F8", 66},
+                                  {"F9", 67},
+                                  {"F10", 68},
+                                  {"F11", 133},
+                                  {"F12", 134},
+                                  {"Home", scan::Home},
+                                  {"ArrowUp", scan::Up},
+                                  {"PageUp", scan::PageUp},
+                                  {"ArrowLeft", scan::Left},
+                                  {"End", scan::End},
+                                  {"ArrowRight", scan::Right},
+                                  {"ArrowDown", scan::Down},
+                                  {"PageDown", scan::PageDown},
+                                  {"Insert", 82},
+                                  {"Delete", 83}};
+
+// The one code point of a key that types a character, or 0.
+char32_t SingleCodePoint(std::string_view utf8) {
+    if (utf8.empty()) return 0;
+    const auto lead = static_cast<uint8_t>(utf8[0]);
+    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || utf8.size() != length) return 0;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<uint8_t>(utf8[i]);
+        if ((next & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (next & 0x3F);
+    }
+    return c;
+}
+
+} // namespace
+
+std::string KeyOfBrowserKey(const BrowserKey& k) {
+    if (k.key == "Enter") return "\r";
+    if (k.key == "Escape") return "\x1b";
+    if (k.key == "Backspace") return "\b";
+    if (k.key == "Tab") return k.shift ? ExtendedKey(15) : "\t";
+    for (const NamedKey& n : kScanKeys)
+        if (n.name == k.key) return ExtendedKey(n.scanCode);
+    const char32_t c = SingleCodePoint(k.key);
+    if (c == 0) return {};
+    // Control with a letter gives its control character, as the keyboard BIOS does; Control with
+    // Alt is AltGr on many layouts and types the character it shows.
+    if (k.ctrl && !k.alt) {
+        if (c >= 'a' && c <= 'z') return std::string(1, static_cast<char>(c - 'a' + 1));
+        if (c >= 'A' && c <= 'Z') return std::string(1, static_cast<char>(c - 'A' + 1));
+        return {};
+    }
+    if (k.alt && !k.ctrl) return {};
+    const int code = c < 0x20 || c == 0x7F ? -1 : UnicodeToCp437(c);
+    if (code < 0) return {};
+    return std::string(1, static_cast<char>(code));
+}
+
+} // namespace mv

@@ -1,0 +1,274 @@
+// A whole session of the web page in headless Chromium, against moltivan-headless given the same
+// input: setup with "s", the intro left with a key, browsing, a picture and its export, a text with
+// F4, a page and its export, Esc out of the viewer, a row and the title band clicked, Esc to quit.
+// Every canvas picture must equal the headless snapshot pixel for pixel, the downloads must be the
+// headless exports byte for byte, and the page's tones the headless report's.
+//
+// node session.mjs HEADLESS SITE_DIR OUT_DIR
+import { execFileSync, spawn } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import zlib from "node:zlib";
+import puppeteer from "puppeteer-core";
+
+const [headlessTool, siteDir, outDir] = process.argv.slice(2);
+if (!headlessTool || !siteDir || !outDir) {
+  console.error("usage: node session.mjs HEADLESS SITE_DIR OUT_DIR");
+  process.exit(2);
+}
+
+// A stage name and its keys (named as in the headless scripts; click:X,Y is a left click at pixel
+// X, Y); after the keys the canvas settles and is compared with the snapshot of the same name.
+const steps = [
+  ["crash", []],
+  ["soundcard", ["x"]],
+  ["soundcard_moved", ["Up", "Up"]],
+  ["port", ["Enter"]],
+  ["port_moved", ["Down", "Down"]],
+  ["interrupt", ["Enter"]],
+  ["interrupt_moved", ["Up"]],
+  ["rate", ["Enter"]],
+  ["rate_moved", ["Down"]],
+  ["device", ["Enter"]],
+  ["device_moved", ["Down", "Down", "Down"]],
+  ["device_message", ["Enter"]],
+  ["browser", ["Space"]],
+  ["games", ["Down", "Down", "Down", "Enter"]],
+  ["skill", ["Down", "Down", "Enter"]],
+  ["picture_selected", ["Down", "Down"]],
+  ["picture", ["Enter"]],
+  ["picture_closed", ["Space"]],
+  ["picture_exported", ["s"]],
+  ["text", ["Up", "Enter"]],
+  ["statistics1", ["F4"]],
+  ["statistics3", ["F4", "F4"]],
+  ["page2", ["PgDn"]],
+  ["text_exported", ["s"]],
+  ["text_closed", ["Esc"]],
+  ["row_clicked", ["click:100,80"]],
+  ["title_clicked", ["click:320,16"]],
+  ["end_picture", ["Esc"]],
+];
+const exports = ["KUGELN.PCX", "RASEN.TXT"];
+
+let stage = "start";
+class Failure extends Error {}
+function fail(message) {
+  throw new Failure(message);
+}
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), "moltivan-web-"));
+const cleanups = [() => fs.rmSync(work, { recursive: true, force: true })];
+async function cleanup() {
+  for (const c of cleanups.reverse()) await c();
+}
+
+// The headless run of the same session. The setup's closing message stands only for its 2 s pause,
+// the intro runs until a key ends it, and the end picture only for its 3 s.
+function headlessScript() {
+  const lines = [];
+  for (const [name, keys] of steps) {
+    if (name === "browser") lines.push("wait 3");
+    for (const key of keys)
+      lines.push(key.startsWith("click:") ? `click ${key.slice(6).replace(",", " ")}` : `key ${key}`);
+    lines.push(name === "device_message" ? "wait 2" : name === "end_picture" ? "wait 2.5" : "idle");
+    lines.push(`snap ${name}`);
+  }
+  return lines.join("\n") + "\n";
+}
+
+// An 8-bit RGB or RGBA PNG (as moltivan-headless writes them) as RGBA bytes.
+function readPng(file) {
+  const data = fs.readFileSync(file);
+  let offset = 8, width = 0, height = 0, colourType = 0;
+  const idat = [];
+  while (offset < data.length) {
+    const length = data.readUInt32BE(offset);
+    const type = data.toString("latin1", offset + 4, offset + 8);
+    const body = data.subarray(offset + 8, offset + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[12] !== 0) throw new Error(`${file}: not an 8-bit, non-interlaced PNG`);
+      colourType = body[9];
+    } else if (type === "IDAT") idat.push(body);
+    offset += 12 + length;
+  }
+  const channels = { 2: 3, 6: 4 }[colourType];
+  if (!channels) throw new Error(`${file}: colour type ${colourType}`);
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? rows[y * stride + x - channels] : 0;
+      const b = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
+      let p = line[x];
+      if (filter === 1) p += a;
+      else if (filter === 2) p += b;
+      else if (filter === 3) p += (a + b) >> 1;
+      else if (filter === 4) {
+        const q = a + b - c, pa = Math.abs(q - a), pb = Math.abs(q - b), pc = Math.abs(q - c);
+        p += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      rows[y * stride + x] = p & 255;
+    }
+  }
+  const rgba = Buffer.alloc(width * height * 4, 255);
+  for (let i = 0; i < width * height; i++) for (let k = 0; k < 3; k++) rgba[i * 4 + k] = rows[i * channels + k];
+  return { width, height, rgba };
+}
+
+// The same hash of RGBA bytes as the page computes of its canvas.
+function hashOf(bytes) {
+  const words = new Uint32Array(bytes.buffer, bytes.byteOffset, bytes.length >> 2);
+  let h = 0x811c9dc5;
+  for (let i = 0; i < words.length; i++) h = Math.imul(h ^ words[i], 16777619) >>> 0;
+  return h;
+}
+const pageHash = `(() => {
+  const d = context2d.getImageData(0, 0, canvas.width, canvas.height).data;
+  const words = new Uint32Array(d.buffer, d.byteOffset, d.length >> 2);
+  let h = 0x811c9dc5;
+  for (let i = 0; i < words.length; i++) h = Math.imul(h ^ words[i], 16777619) >>> 0;
+  return canvas.width + "x" + canvas.height + ":" + h;
+})()`;
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function main() {
+  // moltivan-headless plays the session first.
+  const headlessDir = path.join(work, "headless-dir"), expected = path.join(work, "headless-out");
+  fs.mkdirSync(headlessDir);
+  fs.mkdirSync(expected);
+  fs.copyFileSync(path.join(siteDir, "MOLTIVAN.DAT"), path.join(headlessDir, "MOLTIVAN.DAT"));
+  fs.writeFileSync(path.join(work, "script"), headlessScript());
+  execFileSync(headlessTool, ["--dir", headlessDir, "--out", expected, "--script", path.join(work, "script"), "--", "s"],
+    { stdio: ["ignore", "ignore", "inherit"] });
+  const report = fs.readFileSync(path.join(expected, "report.txt"), "utf8").split("\n");
+  if (!report.some((l) => l.endsWith(" end program"))) fail("the headless run did not end: " + report.at(-2));
+
+  // The folder on 127.0.0.1, on a port the server picks.
+  const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", siteDir],
+    { stdio: ["ignore", "pipe", "pipe"] });
+  cleanups.push(() => server.kill());
+  const port = await new Promise((resolve, reject) => {
+    let text = "";
+    const timer = setTimeout(() => reject(new Error("the web server did not start: " + text)), 10000);
+    server.stdout.on("data", (chunk) => {
+      text += chunk;
+      const m = /port (\d+)/.exec(text);
+      if (m) { clearTimeout(timer); resolve(Number(m[1])); }
+    });
+    server.stderr.on("data", () => {});
+  });
+
+  const executablePath = execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
+  const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required",
+    `--user-data-dir=${path.join(work, "profile")}`];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const browser = await puppeteer.launch({ executablePath, headless: true, args, userDataDir: path.join(work, "profile") });
+  cleanups.push(() => browser.close());
+  const page = await browser.newPage();
+  const pageErrors = [];
+  page.on("pageerror", (e) => pageErrors.push(e.message));
+  const downloads = path.join(work, "downloads");
+  fs.mkdirSync(downloads);
+  const cdp = await page.createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  await page.setViewport({ width: 640, height: 512 });
+  const startedMinute = Math.floor(Date.now() / 60000);
+  await page.goto(`http://127.0.0.1:${port}/#s`);
+  await page.waitForFunction("typeof moltivanPage === 'object' && moltivanPage.frames > 0", { timeout: 20000 });
+  await page.focus("#screen");
+  const box = await (await page.$("#screen")).boundingBox();
+
+  const keyName = { Enter: "Enter", Esc: "Escape", Space: "Space", PgDn: "PageDown", PgUp: "PageUp", Up: "ArrowUp",
+    Down: "ArrowDown", Left: "ArrowLeft", Right: "ArrowRight" };
+
+  async function saveCanvas(file) {
+    const url = await page.evaluate(() => canvas.toDataURL("image/png"));
+    fs.writeFileSync(file, Buffer.from(url.split(",")[1], "base64"));
+  }
+
+  // Waits until the canvas shows the snapshot; a canvas that settles on something else fails.
+  async function compareCanvas(name) {
+    const want = readPng(path.join(expected, `${name}.png`));
+    const wanted = `${want.width}x${want.height}:${hashOf(want.rgba)}`;
+    let previous = null, settledOn = null;
+    // The staged system check takes its time; 40 s is far more than any stage needs.
+    for (const deadline = Date.now() + 40000; Date.now() < deadline;) {
+      if (pageErrors.length) fail("the page failed: " + pageErrors.join("; "));
+      const shown = await page.evaluate(pageHash);
+      if (shown === wanted) return;
+      if (shown === previous) settledOn = shown;
+      previous = shown;
+      await sleep(50);
+    }
+    fs.copyFileSync(path.join(expected, `${name}.png`), path.join(outDir, `${name}-headless.png`));
+    await saveCanvas(path.join(outDir, `${name}-web.png`));
+    fail(settledOn ? `the canvas differs from the headless snapshot (see ${name}-web.png, ${name}-headless.png)`
+      : "the canvas never settled");
+  }
+
+  for (const [name, keys] of steps) {
+    stage = name;
+    if (await page.evaluate("moltivanPage.endedWhy") !== null) fail("the program ended early");
+    for (const key of keys) {
+      if (key.startsWith("click:")) {
+        const [x, y] = key.slice(6).split(",").map(Number);
+        await page.mouse.click(box.x + ((x + 0.5) * box.width) / 640, box.y + ((y + 0.5) * box.height) / 480);
+      } else {
+        await page.keyboard.press(keyName[key] || key);
+        await sleep(50);
+      }
+    }
+    await compareCanvas(name);
+    console.log(`ok: ${name}`);
+  }
+
+  stage = "time-spent message";
+  await page.waitForFunction("moltivanPage.endedWhy !== null", { timeout: 30000 }).catch(() =>
+    fail("the program did not end within 30 s of the last Esc"));
+  // A run that spans more clock minutes than the headless one names the minutes it took.
+  const minutes = Math.floor(Date.now() / 60000) - startedMinute;
+  if (minutes < 2) await compareCanvas("final");
+  else console.log(`note: the web run spanned ${minutes} clock minutes; its closing message is not compared`);
+  console.log(`ok: ${stage}`);
+
+  stage = "tones";
+  const tones = await page.evaluate("moltivanPage.tones.map((t) => t.join(' '))");
+  const wantTones = report.filter((l) => / tone /.test(l)).map((l) => l.split(" ").slice(2).join(" "));
+  if (tones.join(",") !== wantTones.join(",")) fail(`tones ${tones.join(",")} against headless ${wantTones.join(",")}`);
+  console.log(`ok: ${stage} (${tones.length})`);
+
+  stage = "exported files";
+  for (const file of exports) {
+    const got = path.join(downloads, file);
+    for (let i = 0; i < 100 && !fs.existsSync(got); i++) await sleep(100);
+    if (!fs.existsSync(got)) fail(`no download ${file} (downloads: ${fs.readdirSync(downloads).join(", ")})`);
+    if (!fs.readFileSync(got).equals(fs.readFileSync(path.join(headlessDir, file)))) {
+      fs.copyFileSync(got, path.join(outDir, `${file}-web`));
+      fs.copyFileSync(path.join(headlessDir, file), path.join(outDir, `${file}-headless`));
+      fail(`${file} differs`);
+    }
+  }
+  console.log(`ok: ${stage}`);
+  console.log("the whole session matches");
+}
+
+fs.mkdirSync(outDir, { recursive: true });
+try {
+  await main();
+} catch (e) {
+  console.log(`FAIL: stage ${stage}: ${e instanceof Failure ? e.message : e.stack || e}`);
+  console.log(`  (files for a person to look at are in ${outDir})`);
+  process.exitCode = 1;
+} finally {
+  await cleanup();
+}
