@@ -86,6 +86,58 @@ bool WritePngIndexed(const std::string& path, int width, int height, const uint8
     return WritePng(path, width, height, PNG_COLOR_TYPE_PALETTE, 8, &colours, rows, stride);
 }
 
+namespace {
+
+// The image's size and palette into out, and the transforms that make every row 8-bit indices or
+// RGBA bytes.
+void PrepareRead(png_structp png, png_infop info, PngImage& out) {
+    const int colourType = png_get_color_type(png, info);
+    const int depth = png_get_bit_depth(png, info);
+    out = PngImage{};
+    out.width = static_cast<int>(png_get_image_width(png, info));
+    out.height = static_cast<int>(png_get_image_height(png, info));
+    out.indexed = colourType == PNG_COLOR_TYPE_PALETTE;
+    if (out.indexed) {
+        png_colorp colours = nullptr;
+        int count = 0;
+        png_get_PLTE(png, info, &colours, &count);
+        for (int i = 0; i < count; ++i)
+            out.palette.push_back(0xFF000000u | (uint32_t{colours[i].red} << 16) |
+                                  (uint32_t{colours[i].green} << 8) | colours[i].blue);
+        if (depth < 8) png_set_packing(png);
+        return;
+    }
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    if (depth == 16) png_set_strip_16(png);
+    if (depth < 8 && colourType == PNG_COLOR_TYPE_GRAY) png_set_expand_gray_1_2_4_to_8(png);
+    if (!(colourType & PNG_COLOR_MASK_ALPHA)) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+}
+
+// The decoded rows as out's indices and 0xAARRGGBB pixels.
+void StorePixels(const std::vector<png_bytep>& rows, PngImage& out) {
+    const auto width = static_cast<size_t>(out.width), height = static_cast<size_t>(out.height);
+    out.pixels.resize(width * height);
+    if (out.indexed) {
+        out.indices.resize(width * height);
+        for (size_t y = 0; y < height; ++y)
+            for (size_t x = 0; x < width; ++x) {
+                const uint8_t i = rows[y][x];
+                out.indices[y * width + x] = i;
+                out.pixels[y * width + x] = i < out.palette.size() ? out.palette[i] : 0xFF000000u;
+            }
+        return;
+    }
+    for (size_t y = 0; y < height; ++y)
+        for (size_t x = 0; x < width; ++x) {
+            const png_bytep p = rows[y] + 4 * x;
+            out.pixels[y * width + x] =
+                (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+        }
+}
+
+} // namespace
+
 std::string ReadPng(const std::string& path, PngImage& out) {
     File f(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!f) return "cannot open " + path;
@@ -100,54 +152,17 @@ std::string ReadPng(const std::string& path, PngImage& out) {
         png_init_io(png, f.get());
         png_read_info(png, info);
         const auto width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-        const int colourType = png_get_color_type(png, info);
-        const int depth = png_get_bit_depth(png, info);
         if (width == 0 || height == 0 || width > 16384 || height > 16384) {
             error = path + ": unsupported size";
         } else {
-            out = PngImage{};
-            out.width = static_cast<int>(width);
-            out.height = static_cast<int>(height);
-            out.indexed = colourType == PNG_COLOR_TYPE_PALETTE;
-            if (out.indexed) {
-                png_colorp colours = nullptr;
-                int count = 0;
-                png_get_PLTE(png, info, &colours, &count);
-                for (int i = 0; i < count; ++i)
-                    out.palette.push_back(0xFF000000u | (uint32_t{colours[i].red} << 16) |
-                                          (uint32_t{colours[i].green} << 8) | colours[i].blue);
-                if (depth < 8) png_set_packing(png);
-            } else {
-                if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
-                    png_set_gray_to_rgb(png);
-                if (depth == 16) png_set_strip_16(png);
-                if (depth < 8 && colourType == PNG_COLOR_TYPE_GRAY) png_set_expand_gray_1_2_4_to_8(png);
-                if (!(colourType & PNG_COLOR_MASK_ALPHA)) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-            }
+            PrepareRead(png, info, out);
             png_read_update_info(png, info);
             const size_t stride = png_get_rowbytes(png, info);
             std::vector<uint8_t> data(stride * height);
             std::vector<png_bytep> rows(height);
             for (size_t y = 0; y < height; ++y) rows[y] = data.data() + y * stride;
             png_read_image(png, rows.data());
-            const size_t n = static_cast<size_t>(width) * height;
-            out.pixels.resize(n);
-            if (out.indexed) {
-                out.indices.resize(n);
-                for (size_t y = 0; y < height; ++y)
-                    for (size_t x = 0; x < width; ++x) {
-                        const uint8_t i = rows[y][x];
-                        out.indices[y * width + x] = i;
-                        out.pixels[y * width + x] = i < out.palette.size() ? out.palette[i] : 0xFF000000u;
-                    }
-            } else {
-                for (size_t y = 0; y < height; ++y)
-                    for (size_t x = 0; x < width; ++x) {
-                        const png_bytep p = rows[y] + 4 * x;
-                        out.pixels[y * width + x] =
-                            (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-                    }
-            }
+            StorePixels(rows, out);
         }
     } else {
         error = path + ": not a readable PNG";

@@ -78,6 +78,73 @@ size_t Utf8Length(uint8_t lead) {
     return 0;
 }
 
+// "ESC [ [ A" to "ESC [ [ E", "ESC [ ... final", "ESC O x", "ESC ESC" or Alt with a key at the start
+// of s: the bytes it takes, 0 while it is unfinished.
+size_t DecodeEscape(std::string_view s, std::vector<std::string>& keys) {
+    if (s.size() < 2) return 0;
+    if (s[1] == '[') {
+        if (s.size() >= 3 && s[2] == '[') { // the Linux console's F1 to F5: ESC [ [ A..E
+            if (s.size() < 4) return 0;
+            if (s[3] >= 'A' && s[3] <= 'E') PushScan(keys, static_cast<uint8_t>(scan::F1 + (s[3] - 'A')));
+            return 4;
+        }
+        const size_t length = ControlSequenceLength(s);
+        if (length != 0) DecodeControlSequence(s.substr(0, length), keys);
+        return length;
+    }
+    if (s[1] == 'O') {
+        if (s.size() < 3) return 0;
+        const char c = s[2];
+        if (c == 'M')
+            keys.emplace_back(1, '\r');
+        else if (c >= 'p' && c <= 'y')
+            keys.emplace_back(1, static_cast<char>('0' + (c - 'p')));
+        else
+            PushScan(keys, LetterScanCode(c));
+        return 3;
+    }
+    if (static_cast<uint8_t>(s[1]) == kEsc) {
+        keys.emplace_back(1, static_cast<char>(kEsc));
+        return 1;
+    }
+    // Alt with a key: the program has no use for it, and a plain Esc must not be guessed.
+    const size_t extra = Utf8Length(static_cast<uint8_t>(s[1]));
+    if (extra > 0 && s.size() < 1 + extra) return 0;
+    return 1 + (extra > 0 ? extra : 1);
+}
+
+// The UTF-8 character at the start of s as its code page 437 key (none without a code): the bytes
+// it takes, 0 while it is unfinished; a byte that cannot start one is dropped alone.
+size_t DecodeUtf8Character(std::string_view s, std::vector<std::string>& keys) {
+    const auto lead = static_cast<uint8_t>(s[0]);
+    const size_t length = Utf8Length(lead);
+    if (length == 0) return 1;
+    if (s.size() < length) return 0;
+    char32_t c = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+    for (size_t i = 1; i < length; ++i) {
+        const auto t = static_cast<uint8_t>(s[i]);
+        if ((t & 0xC0) != 0x80) return 1;
+        c = (c << 6) | (t & 0x3F);
+    }
+    const int code = UnicodeToCp437(c);
+    if (code > 0) keys.emplace_back(1, static_cast<char>(code));
+    return length;
+}
+
+// One ASCII byte: Return (with a line feed right after it taken as part of it), Backspace, a character.
+void DecodeAsciiByte(TerminalKeyDecoder& d, uint8_t b, bool afterCr, std::vector<std::string>& keys) {
+    if (b == '\r') {
+        keys.emplace_back(1, '\r');
+        d.afterCarriageReturn = true;
+    } else if (b == '\n') {
+        if (!afterCr) keys.emplace_back(1, '\r');
+    } else if (b == 0x7F || b == 0x08) {
+        keys.emplace_back(1, '\b');
+    } else if (b != 0) {
+        keys.emplace_back(1, static_cast<char>(b));
+    }
+}
+
 } // namespace
 
 void DecodeTerminalBytes(TerminalKeyDecoder& d, std::string_view bytes, std::vector<std::string>& keys) {
@@ -87,75 +154,15 @@ void DecodeTerminalBytes(TerminalKeyDecoder& d, std::string_view bytes, std::vec
         const auto b = static_cast<uint8_t>(s[0]);
         const bool afterCr = d.afterCarriageReturn;
         d.afterCarriageReturn = false;
-        if (b == kEsc) {
-            if (s.size() < 2) break;
-            if (s[1] == '[') {
-                if (s.size() >= 3 && s[2] == '[') { // the Linux console's F1 to F5: ESC [ [ A..E
-                    if (s.size() < 4) break;
-                    if (s[3] >= 'A' && s[3] <= 'E')
-                        PushScan(keys, static_cast<uint8_t>(scan::F1 + (s[3] - 'A')));
-                    s.remove_prefix(4);
-                    continue;
-                }
-                const size_t length = ControlSequenceLength(s);
-                if (length == 0) break;
-                DecodeControlSequence(s.substr(0, length), keys);
-                s.remove_prefix(length);
-            } else if (s[1] == 'O') {
-                if (s.size() < 3) break;
-                const char c = s[2];
-                if (c == 'M')
-                    keys.emplace_back(1, '\r');
-                else if (c >= 'p' && c <= 'y')
-                    keys.emplace_back(1, static_cast<char>('0' + (c - 'p')));
-                else
-                    PushScan(keys, LetterScanCode(c));
-                s.remove_prefix(3);
-            } else if (static_cast<uint8_t>(s[1]) == kEsc) {
-                keys.emplace_back(1, static_cast<char>(kEsc));
-                s.remove_prefix(1);
-            } else {
-                // Alt with a key: the program has no use for it, and a plain Esc must not be guessed.
-                const size_t extra = Utf8Length(static_cast<uint8_t>(s[1]));
-                if (extra > 0 && s.size() < 1 + extra) break;
-                s.remove_prefix(1 + (extra > 0 ? extra : 1));
-            }
-            continue;
-        }
-        if (b >= 0x80) {
-            const size_t length = Utf8Length(b);
-            if (length == 0) {
-                s.remove_prefix(1);
-                continue;
-            }
-            if (s.size() < length) break;
-            char32_t c = b & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
-            bool valid = true;
-            for (size_t i = 1; i < length; ++i) {
-                const auto t = static_cast<uint8_t>(s[i]);
-                if ((t & 0xC0) != 0x80) valid = false;
-                c = (c << 6) | (t & 0x3F);
-            }
-            if (!valid) {
-                s.remove_prefix(1);
-                continue;
-            }
-            const int code = UnicodeToCp437(c);
-            if (code > 0) keys.emplace_back(1, static_cast<char>(code));
-            s.remove_prefix(length);
-            continue;
-        }
-        s.remove_prefix(1);
-        if (b == '\r') {
-            keys.emplace_back(1, '\r');
-            d.afterCarriageReturn = true;
-        } else if (b == '\n') {
-            if (!afterCr) keys.emplace_back(1, '\r');
-        } else if (b == 0x7F || b == 0x08) {
-            keys.emplace_back(1, '\b');
-        } else if (b != 0) {
-            keys.emplace_back(1, static_cast<char>(b));
-        }
+        size_t used = 1;
+        if (b == kEsc)
+            used = DecodeEscape(s, keys);
+        else if (b >= 0x80)
+            used = DecodeUtf8Character(s, keys);
+        else
+            DecodeAsciiByte(d, b, afterCr, keys);
+        if (used == 0) break;
+        s.remove_prefix(used);
     }
     d.pending.erase(0, d.pending.size() - s.size());
 }
