@@ -110,6 +110,8 @@ template <Utf8Literal S> inline constexpr std::array<char, Length(S.View()) + 1>
 inline namespace cp437_literals {
 
 // The literal's text in code page 437, zero-terminated; a character outside it does not compile.
+// Clang 14 crashes on this literal inside a braced list that builds std::strings, so such tables
+// convert with Utf8ToCp437 instead.
 template <Utf8Literal S> constexpr const char* operator""_cp437() {
     return cp437_detail::kText<S>.data();
 }

@@ -66,14 +66,14 @@ TEST(EpilepsyWarning, DrawsTheFramedTextAndFadesItIn) {
     const std::vector<std::string> lines{
         "EPILEPSIE WARNUNG",
         "Bei einem  sehr kleinen Prozentsatz von Personen  kann es zu",
-        "epileptischen Anfällen  kommen, wenn sie bestimmten Lichtre-"_cp437,
+        mv::Utf8ToCp437("epileptischen Anfällen  kommen, wenn sie bestimmten Lichtre-"),
         "flexen oder  Lichtmustern ausgesetzt werden, denen man heute",
-        "überall begegnet.  Auch Personen, die  zuvor noch nie  einen"_cp437,
-        "Anfall hatten,  könnten an bisher  nicht erkannter Epilepsie"_cp437,
+        mv::Utf8ToCp437("überall begegnet.  Auch Personen, die  zuvor noch nie  einen"),
+        mv::Utf8ToCp437("Anfall hatten,  könnten an bisher  nicht erkannter Epilepsie"),
         "leiden. Konsultieren Sie sofort  Ihren Arzt,  wenn eines der",
-        "folgenden  Symptome auftreten sollte:  Schwindelgefühl, Seh-"_cp437,
-        "störung, Muskelzucken oder jegliche Art unkontrollierter Be-"_cp437,
-        "wegung, Bewußtseinsverlust, Desorientierung oder Krämpfe."_cp437,
+        mv::Utf8ToCp437("folgenden  Symptome auftreten sollte:  Schwindelgefühl, Seh-"),
+        mv::Utf8ToCp437("störung, Muskelzucken oder jegliche Art unkontrollierter Be-"),
+        mv::Utf8ToCp437("wegung, Bewußtseinsverlust, Desorientierung oder Krämpfe."),
     };
     mv::DrawText(expected.p, 31, 145, lines[0]);
     for (size_t i = 1; i < lines.size(); ++i)

@@ -103,22 +103,22 @@ TEST(SystemCheck, PrintsTheFindingsWithTheirPausesAndColonsInColumn32) {
         {"    Seriennummer des Prozessors: ", 0.2},
         {"CDR8XR-63990T30-A7\n", 0.2},
         {"                 CPU-Temperatur: ", 0.8},
-        {"78.34 °C\n"_cp437, 0.2},
+        {mv::Utf8ToCp437("78.34 °C\n"), 0.2},
         {"                Arbeitsspeicher: ", 0.2},
         {"ausreichend\n", 0.2},
         {"           Test der Echtzeituhr: ", 0.3},
         {"RTC gefunden\n", 0.2},
         {"                        Monitor: ", -1},
         {"17 Zoll\n", 0.2},
-        {"   Typ der primären Grafikkarte: "_cp437, 0.2},
+        {mv::Utf8ToCp437("   Typ der primären Grafikkarte: "), 0.2},
         {"EISA oder AGP Mode 2X\n", 0.2},
         {"          Status des Netzwerkes: ", 2.5},
         {"Nicht erkannt oder fehlerhaft\n", 0.2},
         {"                 Betriebssystem: ", 2.0},
         {"Allgemeine Schutzverletzung in 0001:55AF\n", 0.2},
         {"    Microsoft Internet-Explorer: ", 0.4},
-        {"Version 3.0 oder höher\n"_cp437, 0.2},
-        {"         Suche nach USB-Geräten: "_cp437, 3.0},
+        {mv::Utf8ToCp437("Version 3.0 oder höher\n"), 0.2},
+        {mv::Utf8ToCp437("         Suche nach USB-Geräten: "), 3.0},
         {"", -1},
     };
     ASSERT_EQ(r.recorder.events.size(), expected.size());
@@ -288,14 +288,14 @@ TEST(RunSetup, AsksTwoThreeOrFiveQuestionsByTheSoundCard) {
         std::vector<std::string> titles;
     };
     const std::vector<Case> cases{
-        {0, {"Soundkarte", "Grafikkarte oder VR-Gerät"_cp437}},
-        {1, {"Soundkarte", "Soundfrequenz", "Grafikkarte oder VR-Gerät"_cp437}},
+        {0, {"Soundkarte", mv::Utf8ToCp437("Grafikkarte oder VR-Gerät")}},
+        {1, {"Soundkarte", "Soundfrequenz", mv::Utf8ToCp437("Grafikkarte oder VR-Gerät")}},
         {2,
          {"Soundkarte", "Portadresse der Soundkarte", "Interrupt der Soundkarte", "Soundfrequenz",
-          "Grafikkarte oder VR-Gerät"_cp437}},
+          mv::Utf8ToCp437("Grafikkarte oder VR-Gerät")}},
         {11,
          {"Soundkarte", "Portadresse der Soundkarte", "Interrupt der Soundkarte", "Soundfrequenz",
-          "Grafikkarte oder VR-Gerät"_cp437}},
+          mv::Utf8ToCp437("Grafikkarte oder VR-Gerät")}},
     };
     for (const Case& c : cases) {
         SetupRig r;
@@ -324,11 +324,11 @@ TEST(RunSetup, StartsEachChooserAtItsInitialItem) {
         if (firstPages.empty() || firstPages.back().first != title) firstPages.emplace_back(title, row);
     const std::vector<std::pair<std::string, int>> expected{
         {"", 0},
-        {" Soundkarte auswählen..."_cp437, 0},
-        {" Portadresse der Soundkarte auswählen..."_cp437, 1},
-        {" Interrupt der Soundkarte auswählen..."_cp437, 2},
-        {" Soundfrequenz auswählen..."_cp437, 5},
-        {" Grafikkarte oder VR-Gerät auswählen..."_cp437, 0},
+        {mv::Utf8ToCp437(" Soundkarte auswählen..."), 0},
+        {mv::Utf8ToCp437(" Portadresse der Soundkarte auswählen..."), 1},
+        {mv::Utf8ToCp437(" Interrupt der Soundkarte auswählen..."), 2},
+        {mv::Utf8ToCp437(" Soundfrequenz auswählen..."), 5},
+        {mv::Utf8ToCp437(" Grafikkarte oder VR-Gerät auswählen..."), 0},
     };
     EXPECT_EQ(firstPages, expected);
 }
@@ -342,11 +342,11 @@ TEST(RunSetup, ClosesWithTheMessageOfTheDevice) {
     const std::vector<Case> cases{
         {2, " Setup wird gespeichert...", "", {2.0}},
         {3,
-         " Überprüfe Ausgabegerät..."_cp437,
+         mv::Utf8ToCp437(" Überprüfe Ausgabegerät..."),
          " Fehler bei der Initialisierung! Standard VGA wird benutzt...",
          {1.4, 2.0}},
         {9,
-         " Überprüfe Ausgabegerät..."_cp437,
+         mv::Utf8ToCp437(" Überprüfe Ausgabegerät..."),
          " Fehler bei der Initialisierung! Standard VGA wird benutzt...",
          {1.4, 2.0}},
     };

@@ -118,7 +118,7 @@ TEST_F(TextExportTest, NoLinesGiveAnEmptyFile) {
 }
 
 TEST_F(TextExportTest, CodePageBytesUnchanged) {
-    const std::vector<std::string> stored{"Mädchen"_cp437, "Straße Über"_cp437};
+    const std::vector<std::string> stored{mv::Utf8ToCp437("Mädchen"), mv::Utf8ToCp437("Straße Über")};
     Load({Item(0, "Umlaute", "UMLAUTE.TXT", mvtest::TextBlockBytes(12, stored))});
     FromBrowser(0);
     const std::string file = rig.ReadFile("UMLAUTE.TXT");
