@@ -45,6 +45,9 @@ test_packages=(
   desktop-file-utils
   appstream
   man-db
+  python3-pyte
+  python3-xlib
+  strace
   chromium
   nodejs
 )

@@ -21,6 +21,8 @@ struct Host {
     // Sounds tone_hz for sound_s and returns after hold_s; ticks is the duration as asked for.
     virtual void Tone(Machine& m, int tone_hz, int ticks, double sound_s, double hold_s) = 0;
     virtual void ModeChanged(Machine&) {}
+    // False, after saying why on standard error, when the graphics screen can never be shown.
+    virtual bool GraphicsAvailable(Machine&) { return true; }
     virtual void FileWritten(Machine&, const std::string& /*name*/, int64_t /*bytes*/) {}
 };
 

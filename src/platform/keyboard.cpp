@@ -34,8 +34,15 @@ std::string WaitForKey(Machine& m) {
     }
 }
 
-void PushKey(Machine& m, std::string key) {
+bool PushKey(Machine& m, std::string key) {
+    if (m.keyboard.keys.size() >= kKeyBufferSize) return false;
     m.keyboard.keys.push_back(std::move(key));
+    return true;
+}
+
+bool PushRepeatedKey(Machine& m, std::string key) {
+    if (!m.keyboard.keys.empty()) return false;
+    return PushKey(m, std::move(key));
 }
 
 } // namespace mv

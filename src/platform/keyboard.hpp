@@ -21,6 +21,12 @@ std::string ReadKey(Machine& m);
 bool KeyWaiting(Machine& m);
 // Blocks until a key was typed and returns it.
 std::string WaitForKey(Machine& m);
-void PushKey(Machine& m, std::string key);
+// The keyboard buffer holds 15 keys, like the PC's; a key typed while it is full is lost.
+constexpr size_t kKeyBufferSize = 15;
+// Stores a typed key; false when the buffer was full and the key was dropped.
+bool PushKey(Machine& m, std::string key);
+// Stores a key the keyboard repeats while it is held down, only while no key is waiting: a held key
+// then acts as fast as the program takes it and stops acting when it is let go.
+bool PushRepeatedKey(Machine& m, std::string key);
 
 } // namespace mv

@@ -6,11 +6,19 @@
 
 namespace mv {
 
+int64_t ClockTick(double seconds) {
+    // In whole microseconds, so that a reading on a tick is not taken for one just before it.
+    const int64_t us = std::llround(seconds * 1e6);
+    const int64_t usPer5Seconds = 5'000'000;
+    const int64_t ticks =
+        us / usPer5Seconds * kTicksPer5Seconds + us % usPer5Seconds * kTicksPer5Seconds / usPer5Seconds;
+    return us < 0 ? 0 : ticks;
+}
+
 double SecondsSinceMidnight(Machine& m) {
     m.emptyPolls = 0;
-    const double wall_s = m.host ? m.host->WallSeconds(m) : 0.0;
-    const double ticks = std::floor(wall_s * kTicksPerSecond);
-    return ticks / kTicksPerSecond;
+    const double seconds = m.host ? m.host->WallSeconds(m) : 0.0;
+    return static_cast<double>(ClockTick(seconds) * 5) / kTicksPer5Seconds;
 }
 
 void Pause(Machine& m, double pause_s) {

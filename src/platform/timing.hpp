@@ -3,10 +3,17 @@
 
 #include "platform/machine.hpp"
 
+#include <cstdint>
+
 namespace mv {
 
-constexpr double kTicksPerSecond = 1193180.0 / 65536.0; // about 18.2
+// The clock ticks 18.2 times a second: 91 ticks every 5 seconds, so that every whole minute, and
+// midnight, falls on a tick.
+constexpr int64_t kTicksPer5Seconds = 91;
+constexpr double kTicksPerSecond = kTicksPer5Seconds / 5.0;
 
+// The clock tick that a wall-clock reading falls in, counted exactly.
+int64_t ClockTick(double seconds);
 // Seconds since midnight in steps of one clock tick.
 double SecondsSinceMidnight(Machine& m);
 void Pause(Machine& m, double pause_s);

@@ -80,6 +80,10 @@ void HorizontalSpan(Vga& vga, int x1, int x2, int y, uint8_t colour) {
 
 } // namespace
 
+bool GraphicsAvailable(Machine& m) {
+    return m.host == nullptr || m.host->GraphicsAvailable(m);
+}
+
 void SetGraphicsMode(Machine& m) {
     for (auto& plane : m.vga.planes) plane.fill(0);
     m.vga.indices.fill(0);

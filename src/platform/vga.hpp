@@ -9,6 +9,8 @@
 namespace mv {
 
 void SetGraphicsMode(Machine& m);
+// Whether the graphics screen can be shown at all (a window needs a display).
+bool GraphicsAvailable(Machine& m);
 void SetTextMode(Machine& m);
 void ClearGraphics(Machine& m);
 

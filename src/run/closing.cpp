@@ -58,9 +58,13 @@ std::string TimeSpentMessage(int minutes) {
 }
 
 void ClosingSequence(Program& p) {
-    Machine& m = p.m;
     FadeOut(p);
     if (!OptionSelected(p, 'q')) ShowEndPicture(p);
+    ShowTimeSpent(p);
+}
+
+void ShowTimeSpent(Program& p) {
+    Machine& m = p.m;
     SetTextMode(m);
     ConsoleSetColours(m, 7, 0);
     ConsoleClear(m);

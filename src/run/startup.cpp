@@ -12,6 +12,7 @@
 #include "platform/timing.hpp"
 #include "platform/vga.hpp"
 #include "run/browser.hpp"
+#include "run/closing.hpp"
 #include "run/setup.hpp"
 #include "screens/intro.hpp"
 
@@ -88,9 +89,17 @@ void RunProgram(Program& p) {
         PrintHelpPage(m);
         EndProgram();
     }
+    // Without a display the setup's questions would lead nowhere.
+    if (!GraphicsAvailable(m)) EndProgram(ProgramEnd::Why::Error);
     if (OptionSelected(p, 'c') || OptionSelected(p, 's')) RunSetup(p);
-    GraphicsStart(p);
-    MainBrowser(p);
+    try {
+        GraphicsStart(p);
+        MainBrowser(p);
+    } catch (const ProgramEnd& end) {
+        // Closing the window still thanks the user, in the terminal, without fades or end picture.
+        if (end.why != ProgramEnd::Why::WindowClosed) throw;
+        ShowTimeSpent(p);
+    }
 }
 
 } // namespace mv

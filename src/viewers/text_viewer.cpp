@@ -60,6 +60,8 @@ void ShowPage(Program& p, TextViewerState& v) {
             CrossFadeLayers(p, layer, level);
             WaitRetrace(p.m, 1);
         }
+        // The palette table follows the visible layer, as the description pane keeps it.
+        ExchangeLayerEntries(p.palette);
         v.shownTopLine = v.topLine;
     } else if (difference != 0) {
         HidePointer(p);

@@ -114,7 +114,7 @@ xdotool mousemove $((${screen%x*} - 1)) $((${screen#*x} - 1))
 started_s=$(date +%s)
 printf 'set -g status off\n' > "$work/tmux.conf"
 tmux -L "$sock" -f "$work/tmux.conf" new-session -d -x 80 -y 25 -s t \
-  "cd $work/sdl && env -i PATH=$PATH HOME=$work ASAN_OPTIONS=${ASAN_OPTIONS:-} UBSAN_OPTIONS=${UBSAN_OPTIONS:-} TERM=xterm-256color DISPLAY=$DISPLAY MOLTIVAN_PRESENTER=${MOLTIVAN_PRESENTER:-} $build/moltivan s; echo \$? > $work/rc; exec sleep 3600"
+  "cd $work/sdl && env -i PATH=$PATH HOME=$work ASAN_OPTIONS=${ASAN_OPTIONS:-} UBSAN_OPTIONS=${UBSAN_OPTIONS:-} TERM=xterm-256color LANG=C.UTF-8 DISPLAY=$DISPLAY MOLTIVAN_PRESENTER=${MOLTIVAN_PRESENTER:-} $build/moltivan s; echo \$? > $work/rc; exec sleep 3600"
 pane() { tmux -L "$sock" capture-pane -t t -p "$@"; }
 
 # The highlighted chooser row (1-based) in the terminal and in the headless console picture.

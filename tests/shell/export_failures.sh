@@ -58,7 +58,7 @@ run() {
   mkdir -p "$work/out-$name"
   local before after
   before=$(cd "$dir" && ls -la --time-style=+ . | sort; [ -f "$target" ] && md5sum "$target")
-  (trap '' XFSZ; ulimit -f "$limit"
+  (ulimit -f "$limit"
    timeout 120 "$build/moltivan-headless" --dir "$dir" --out "$work/out-$name" --script "$work/script" -- qm > /dev/null) \
     || fail "$name: the run"
   after=$(cd "$dir" && ls -la --time-style=+ . | sort; [ -f "$target" ] && md5sum "$target")

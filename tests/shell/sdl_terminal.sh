@@ -1,100 +1,160 @@
 #!/usr/bin/env bash
-# moltivan's text console in a terminal (a pseudo-terminal that answers like xterm): the help page in
-# colour, the setup's monitor flicker and white flash through the terminal's background colour,
-# cursor and function keys in raw mode, Esc, Ctrl+C, and the terminal's settings and background
-# given back afterwards; plain text when standard output is not a terminal.
+# moltivan's text console in a terminal (a pseudo-terminal that answers like xterm, tests/shell/
+# on_terminal.py) and without one. Each run checks the exit status, standard error and that the
+# terminal's settings (what `stty -g` shows) and line wrap came back:
+# - the help page in colour, in the locale's character set (UTF-8, Latin-1, ASCII stand-ins);
+# - the setup's monitor flicker and white flash through the terminal's background colour, raw keys;
+# - every ending signal (128 + n), every crash signal (the terminal first), SIGXFSZ ignored;
+# - raw keys also with TERM=dumb and with standard output a pipe; Esc then Enter leaves the setup;
+# - a 40 x 10 terminal: the top left of the console, one line on stderr, redrawn after a resize;
+# - standard input at its end or closed, and no display: one line on stderr, exit status 1.
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
-build=$1
-command -v python3 > /dev/null || skip_unless_ci "python3 is not installed"
+build=$(cd "$1" && pwd)
+python=/usr/bin/python3
+[ -x "$python" ] || skip_unless_ci "python3 is not installed"
+"$python" -c 'import pyte' 2> /dev/null || skip_unless_ci "python3-pyte is not installed"
+command -v Xvfb > /dev/null || skip_unless_ci "Xvfb is not installed"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb=""
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 touch "$work/MOLTIVAN.DAT" # the help page and the setup never read it
+here=$(cd "$(dirname "$0")" && pwd)
 
-cat > "$work/on_terminal.py" << 'PY'
-# on_terminal.py OUT PROGRAM ARGS... : runs the program on a pseudo-terminal; reads "wait TEXT" / "send BYTES"
-# steps from standard input; answers the background and device queries as xterm does; writes the
-# program's output to OUT and prints the exit status and whether the terminal settings came back.
-import os, pty, sys, termios, time, select, codecs
-out, argv = sys.argv[1], sys.argv[2:]
-master, slave = pty.openpty()
-termios.tcsetattr(slave, termios.TCSANOW, termios.tcgetattr(slave))
-before = termios.tcgetattr(slave)
-pid = os.fork()
-if pid == 0:
-    os.setsid()
-    os.close(master)
-    import fcntl
-    fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
-    for fd in (0, 1, 2): os.dup2(slave, fd)
-    os.execvp(argv[0], argv)
-seen = b""
-def pump(timeout):
-    global seen
-    r, _, _ = select.select([master], [], [], timeout)
-    if not r: return False
-    try: data = os.read(master, 65536)
-    except OSError: return False
-    if not data: return False
-    if b"\x1b]11;?" in data: os.write(master, b"\x1b]11;rgb:1111/2222/3333\x1b\\")
-    if b"\x1b[c" in data: os.write(master, b"\x1b[?62;22c")
-    seen += data
-    return True
-for line in sys.stdin.read().splitlines():
-    verb, _, arg = line.partition(" ")
-    arg = codecs.decode(arg, "unicode_escape").encode("latin-1")
-    if verb == "wait":
-        until = time.time() + 30
-        while arg not in seen and time.time() < until: pump(0.1)
-        if arg not in seen: print("timeout waiting for", arg); break
-    elif verb == "send":
-        time.sleep(0.1)
-        os.write(master, arg)
-        time.sleep(0.1)
-until = time.time() + 10
-status = None
-while time.time() < until:
-    pump(0.05)
-    done, st = os.waitpid(pid, os.WNOHANG)
-    if done: status = os.waitstatus_to_exitcode(st); break
-while pump(0.1): pass
-open(out, "wb").write(seen)
-print("status", status)
-print("settings", "same" if termios.tcgetattr(slave) == before else "changed")
-PY
+# The setup is only offered where the window could open afterwards.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || skip_unless_ci "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(cat "$work/display")" TERM=xterm LANG=C.UTF-8 LC_ALL=
 
-run() { # out steps program args...
-  local out=$1 steps=$2
-  shift 2
-  (cd "$work" && printf '%b' "$steps" | python3 "$work/on_terminal.py" "$work/$out" "$@")
+run() { # NAME SIZE STEPS PROGRAM ARGS...: prints status, settings and wrap; output in $work/NAME
+  local name=$1 size=$2 steps=$3
+  shift 3
+  (cd "$work" && printf '%b' "$steps" | "$python" "$here/on_terminal.py" "$work/$name" "$size" "$@") > "$work/$name.result"
+}
+expect() { # NAME STATUS STDERR-PATTERN (empty: nothing on stderr)
+  local want=$'status '$2$'\nsettings same\nwrap on'
+  [ "$(cat "$work/$1.result")" = "$want" ] || fail "$1: $(cat "$work/$1.result") (stderr: $(cat "$work/$1.err"))"
+  if [ -z "$3" ]; then
+    [ -s "$work/$1.err" ] && fail "$1: stderr: $(cat "$work/$1.err")"
+  else
+    [ "$(wc -l < "$work/$1.err")" -eq 1 ] && grep -q -- "$3" "$work/$1.err" || fail "$1: stderr: $(cat "$work/$1.err")"
+  fi
 }
 
-# The help page: the bar in bright white on grey, the rest in the terminal's own colours.
-result=$(run help "" "$build/moltivan" '?')
-[ "$result" = $'status 0\nsettings same' ] || fail "help page: $result"
+long=()
+# The long runs go through the whole system check (about 13 s) and run side by side.
+# The setup: the flicker and the white flash set the background colour and it comes back at the end;
+# any key leaves the crash screen, Down moves, Esc alone ends the setup.
+run setup 25x80 'wait Taste, um fortzusetzen\nsend \\x1b[B\nwait 1 - Keine Soundkarte\nsend \\x1b[B\nwait \\x1b[0;97;44m  2 - PC Speaker\nsend \\x1b\nwait unvollst' \
+  "$build/moltivan" s &
+long+=($!)
+# A 40 x 10 terminal shows the console's top left; after a resize to 30 x 100 all of it.
+run small 10x40 'wait Unberechtigter\nsend x\nwait 1 - Keine\nscreen chooser\nresize 30x100\nsleep 0.5\nscreen resized\nsend \\x1b\nwait unvollst' \
+  "$build/moltivan" s &
+long+=($!)
+# TERM=dumb: plain text, but keys still come one by one, without Enter.
+run dumb 25x80 'wait Prozessoren\nsend x\nwait Keine Soundkarte\nsend \\x1b\nwait unvollst' env TERM=dumb "$build/moltivan" s &
+long+=($!)
+# Standard output a pipe: Esc, then Enter a moment later, leaves the chooser.
+run piped-out 25x80 'wait Prozessoren\nsend x\nwait Keine Soundkarte\nsend \\x1b\nsend \\r\nwait unvollst' \
+  bash -c 'set -o pipefail; "$0" s | cat' "$build/moltivan" &
+long+=($!)
+# Standard input at its end, and closed: the console's wait ends as Esc would end it.
+(cd "$work" && timeout 60 "$build/moltivan" s < /dev/null > eof.out 2> eof.err; echo $? > eof.status) &
+long+=($!)
+(cd "$work" && timeout 60 "$build/moltivan" s <&- > closed.out 2> closed.err; echo $? > closed.status) &
+long+=($!)
+
+# The help page: the bar in bright white on grey, the rest in the terminal's own colours, the text in
+# the locale's character set.
+run help 25x80 "" "$build/moltivan" '?'
+expect help 0 ""
 grep -aq $'\e\[0;97;47m molti.van.Releases' "$work/help" || fail "help page: the bar is not bright white on grey"
 grep -aq 'Setup für Ton' "$work/help" || fail "help page: no UTF-8 ü"
+run help-latin1 25x80 "" env LANG=de_DE.ISO-8859-1 "$build/moltivan" '?'
+expect help-latin1 0 ""
+grep -aq $'Setup f\xfcr Ton' "$work/help-latin1" || fail "help page in Latin-1: no ü as one byte"
+run help-ascii 25x80 "screen page" env LANG=C "$build/moltivan" '?'
+expect help-ascii 0 ""
+LC_ALL=C grep -aq $'[\x80-\xff]' "$work/help-ascii" && fail "help page in ASCII: bytes beyond ASCII"
+grep -q '^   S         -  Startet das Setup fuer Ton und Grafikeinstellungen$' "$work/help-ascii.page" ||
+  fail "help page in ASCII: $(cat "$work/help-ascii.page")"
 
-# The setup: the flicker and the white flash set the background colour and it comes back at the end;
-# keys in raw mode: any key leaves the crash screen, Down moves, Esc alone ends the setup.
-result=$(run setup 'wait Taste, um fortzusetzen\nsend \\x1b[B\nwait 1 - Keine Soundkarte\nsend \\x1b[B\nwait \\x1b[0;97;44m  2 - PC Speaker\nsend \\x1b\nwait unvollst' \
-  "$build/moltivan" s)
-[ "$result" = $'status 0\nsettings same' ] || fail "setup: $result"
-grep -aq $'\e\]11;rgb:7d/7d/7d' "$work/setup" || fail "setup: the flicker's grey never set the background"
-grep -aq $'\e\]11;rgb:ff/ff/ff' "$work/setup" || fail "setup: the white flash never set the background"
-tail -c 200 "$work/setup" | grep -aq $'\e\]11;rgb:1111/2222/3333' || fail "setup: the background did not come back"
-tail -c 200 "$work/setup" | grep -aq $'\e\[?7h' || fail "setup: line wrap is not switched back on"
+# Signals during the system check. Ending signals: exit status 128 + n. Crash signals: the terminal
+# is given back before the signal's own end. SIGXFSZ is ignored (Ctrl+C ends that run).
+signals=(HUP:129 INT:130 QUIT:131 TERM:143 SEGV:-11 BUS:-7 FPE:-8 ABRT:-6 XCPU:-24 XFSZ:130)
+for case in "${signals[@]}"; do
+  sig=${case%%:*} want=${case#*:}
+  steps="wait Prozessoren\nsignal $sig"
+  [ "$sig" = XFSZ ] && steps="$steps\nsleep 0.5\nsend \\x03"
+  run "signal-$sig" 25x80 "$steps" "$build/moltivan" s &
+done
+wait_for() { for _ in $(seq 600); do [ -s "$work/$1" ] && return; sleep 0.1; done; fail "$1 never came"; }
+for case in "${signals[@]}"; do
+  sig=${case%%:*} want=${case#*:}
+  wait_for "signal-$sig.result"
+  sleep 0.2
+  expect "signal-$sig" "$want" ""
+done
+result=$(run ctrl-c 25x80 'wait Prozessoren\nsend \\x03' "$build/moltivan" s; cat "$work/ctrl-c.result")
+expect ctrl-c 130 ""
 
-# Ctrl+C during the detection ends the run with the terminal as it was.
-result=$(run interrupt 'wait Prozessoren\nsend \\x03' "$build/moltivan" s)
-[ "$result" = $'status 130\nsettings same' ] || fail "Ctrl+C: $result"
+# No display: said at once, before any of the setup.
+start=$(date +%s%N)
+(cd "$work" && DISPLAY=:9999 timeout 60 "$build/moltivan" s < /dev/null > nodisplay.out 2> nodisplay.err)
+status=$?
+[ "$status" -eq 1 ] || fail "no display: exit status $status"
+[ $(( ($(date +%s%N) - start) / 1000000 )) -lt 5000 ] || fail "no display: not said at once"
+[ -s "$work/nodisplay.out" ] && fail "no display: the setup started: $(cat "$work/nodisplay.out")"
+[ "$(wc -l < "$work/nodisplay.err")" -eq 1 ] && grep -q "cannot open the window" "$work/nodisplay.err" ||
+  fail "no display: stderr: $(cat "$work/nodisplay.err")"
 
 # Standard output not a terminal: plain text, no control sequences.
 (cd "$work" && "$build/moltivan" '?' > plain < /dev/null) || fail "plain help page: exit status $?"
 grep -aq $'\e' "$work/plain" && fail "plain help page has control sequences"
 [ "$(sed -n 2p "$work/plain")" = " molti.van.Releases$(printf '%61s')" ] || fail "plain help page: $(cat "$work/plain")"
 # Keys from standard input: the setup reads them from a pipe.
-(cd "$work" && printf 'x\033' | timeout 60 "$build/moltivan" s > piped) || fail "piped setup: exit status $?"
+(cd "$work" && printf 'x\033' | timeout 60 "$build/moltivan" s > piped 2> piped.err) || fail "piped setup: exit status $?"
 tail -1 "$work/piped" | grep -q "^Setup unvollständig\.\.\.$" || fail "piped setup: $(tail -3 "$work/piped")"
+[ -s "$work/piped.err" ] && fail "piped setup: stderr: $(cat "$work/piped.err")"
+
+wait "${long[@]}"
+expect setup 0 ""
+grep -aq $'\e\]11;rgb:7d/7d/7d' "$work/setup" || fail "setup: the flicker's grey never set the background"
+grep -aq $'\e\]11;rgb:ff/ff/ff' "$work/setup" || fail "setup: the white flash never set the background"
+tail -c 200 "$work/setup" | grep -aq $'\e\]11;rgb:1111/2222/3333' || fail "setup: the background did not come back"
+
+expect small 0 "needs 80 x 25"
+want_chooser=" molti.van.Setup$(printf '%24s')
+$(printf '%40s')
+ Soundkarte auswählen...
+$(printf '%40s')
+   1 - Keine Soundkarte
+   2 - PC Speaker
+   3 - Adlib
+   4 - Pro Audio Spectrum
+   5 - Windows Sound System
+   6 - Sound Blaster"
+[ "$(sed 's/ *$//' "$work/small.chooser")" = "$(sed 's/ *$//' <<< "$want_chooser")" ] ||
+  fail "40 x 10: the chooser's top left is not shown: $(cat "$work/small.chooser")"
+grep -q '^   12 - TerraTec EWS 64XL oder XXL$' "$work/small.resized" && head -1 "$work/small.resized" | grep -q '^ molti.van.Setup' ||
+  fail "after the resize: $(cat "$work/small.resized")"
+
+expect dumb 0 ""
+grep -aq $'\e\[' "$work/dumb" && fail "TERM=dumb: cursor or colour sequences in the output"
+expect piped-out 0 ""
+tail -c 100 "$work/piped-out" | grep -aq "Setup unvollständig" || fail "standard output a pipe: Esc did not end the setup"
+
+for name in eof closed; do
+  [ "$(cat "$work/$name.status")" = 1 ] || fail "$name input: exit status $(cat "$work/$name.status")"
+  tail -1 "$work/$name.out" | grep -q "^Setup unvollständig\.\.\.$" || fail "$name input: $(tail -2 "$work/$name.out")"
+  [ "$(cat "$work/$name.err")" = "moltivan: standard input ended; leaving as with Esc" ] || fail "$name input: stderr: $(cat "$work/$name.err")"
+done
 echo ok

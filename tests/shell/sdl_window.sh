@@ -65,7 +65,7 @@ PY
 
 mkdir -p "$work/dir"
 cp "$archive" "$work/dir/MOLTIVAN.DAT"
-tmux -L "$sock" -f /dev/null new-session -d -x 100 -y 30 -s t "env -i PATH=$PATH HOME=$work ASAN_OPTIONS=${ASAN_OPTIONS:-} UBSAN_OPTIONS=${UBSAN_OPTIONS:-} TERM=xterm-256color DISPLAY=$DISPLAY bash --norc --noprofile"
+tmux -L "$sock" -f /dev/null new-session -d -x 100 -y 30 -s t "env -i PATH=$PATH HOME=$work ASAN_OPTIONS=${ASAN_OPTIONS:-} UBSAN_OPTIONS=${UBSAN_OPTIONS:-} TERM=xterm-256color LANG=C.UTF-8 DISPLAY=$DISPLAY bash --norc --noprofile"
 tmux -L "$sock" send-keys -t t "PS1='$ '; cd $work/dir" Enter
 
 # Starts moltivan with a tail in the pane, recording the terminal settings before and after.

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -66,12 +68,17 @@ struct BrowserRig : mvtest::Rig {
     }
     // Runs the browser with the keys already typed and the script, until it waits idle or ends.
     mv::ProgramEnd::Why Browse(const std::vector<std::string>& keys, const std::string& script = "") {
-        for (const std::string& k : keys) mv::PushKey(m, k);
+        // Typed as fast as the keyboard buffer takes them.
+        std::deque<std::string> typed(keys.begin(), keys.end());
+        host.onPoll = [&typed](mv::Machine& machine) {
+            while (!typed.empty() && mv::PushKey(machine, typed.front())) typed.pop_front();
+        };
         std::vector<mv::ScriptCommand> commands;
         std::string error;
         EXPECT_TRUE(mv::ParseScript(script, commands, error)) << error;
         host.SetScript(commands);
         const auto why = Run([&] { mv::MainBrowser(p); });
+        host.onPoll = nullptr;
         EXPECT_TRUE(why.has_value());
         return why.value_or(mv::ProgramEnd::Why::Program);
     }

@@ -300,7 +300,9 @@ TEST(RunSetup, AsksTwoThreeOrFiveQuestionsByTheSoundCard) {
     for (const Case& c : cases) {
         SetupRig r;
         r.Keys({"x"});
-        for (int i = 0; i < c.card; ++i) r.Keys({kDown});
+        // The last card is one step up from the first: eleven steps down would not fit the buffer.
+        if (c.card == 11) r.Keys({kUp});
+        for (int i = 0; i < c.card && c.card != 11; ++i) r.Keys({kDown});
         r.Keys({kEnter, kEnter, kEnter, kEnter, kEnter});
         ASSERT_FALSE(r.Run([&] { mv::RunSetup(r.p); }));
         const std::string& t = r.m.console.transcript;

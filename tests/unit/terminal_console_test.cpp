@@ -194,23 +194,23 @@ TEST(TerminalScreen, ShortTerminalKeepsTheTopRowsOfAClearedScreen) {
     EXPECT_EQ(term.Text(15), "    unten");
 }
 
-TEST(TerminalScreen, RowsScrolledOffAShortTerminalAreLeftAlone) {
+TEST(TerminalScreen, ASmallTerminalShowsTheConsolesTopLeft) {
     mv::Machine m;
     mv::TerminalScreen screen;
     screen.height = 10;
+    screen.width = 40;
     FakeTerminal term(10, 1);
     mv::ConsoleLocate(m, 20, 5);
-    mv::ConsolePrint(m, "unten", false);
+    mv::ConsolePrint(m, "unten", false); // below the terminal's last line
+    mv::ConsoleLocate(m, 1, 1);
+    mv::ConsolePrint(m, "oben" + std::string(36, '.') + "rechts", false); // beyond its last column
     std::string out;
     mv::UpdateTerminalScreen(screen, m.console, out);
     term.Feed(out);
-    mv::ConsoleLocate(m, 1, 1);
-    mv::ConsolePrint(m, "oben", false); // row 1 is no longer on the terminal's screen
-    out.clear();
-    mv::UpdateTerminalScreen(screen, m.console, out);
-    term.Feed(out);
-    EXPECT_EQ(term.Text(10), "    unten");
-    for (int line = 1; line <= 10; ++line) EXPECT_NE(term.Text(line), "oben") << "line " << line;
+    EXPECT_EQ(term.Text(1), "oben" + std::string(36, '.'));
+    for (int line = 1; line <= 10; ++line)
+        EXPECT_EQ(term.Text(line).find("unten"), std::string::npos) << line;
+    EXPECT_EQ(out.find("rechts"), std::string::npos);
 }
 
 TEST(TerminalScreen, FreshLineStartsBelowEverythingShown) {

@@ -2,6 +2,7 @@
 
 #include "platform/console.hpp"
 #include "platform/cp437.hpp"
+#include "platform/keyboard.hpp"
 #include "platform/mouse_driver.hpp"
 #include "platform/png.hpp"
 #include "platform/render.hpp"
@@ -79,11 +80,13 @@ void HeadlessHost::RunScript(Machine& m, bool idle) {
             continue;
         }
         if (next_ >= script_.size()) return;
+        // A scripted key waits for room in the keyboard buffer; typed text comes all at once.
+        if (script_[next_].kind == K::Key && m.keyboard.keys.size() >= kKeyBufferSize) return;
         const ScriptCommand& c = script_[next_++];
         switch (c.kind) {
-        case K::Key: m.keyboard.keys.push_back(c.text); break;
+        case K::Key: PushKey(m, c.text); break;
         case K::Type:
-            for (char ch : c.text) m.keyboard.keys.emplace_back(1, ch);
+            for (char ch : c.text) PushKey(m, std::string(1, ch));
             break;
         case K::Mouse: MouseMoveTo(m.mouse, c.x, c.y); break;
         case K::Down: MousePress(m.mouse, c.button); break;
@@ -111,6 +114,7 @@ void HeadlessHost::RunScript(Machine& m, bool idle) {
 
 void HeadlessHost::PollInput(Machine& m) {
     FlushConsole(m);
+    if (onPoll) onPoll(m);
     const bool idle = InInputWait(m);
     RunScript(m, idle);
     if (!m.keyboard.keys.empty()) return;

@@ -68,6 +68,8 @@ struct HeadlessHost final : Host {
     long retraces = 0;
     // Called at every retrace, before time moves on; lets tests watch animations step by step.
     std::function<void(Machine&)> onRetrace;
+    // Called at every input poll, before the script moves on.
+    std::function<void(Machine&)> onPoll;
 
   private:
     void Advance(Machine& m, double step_s);

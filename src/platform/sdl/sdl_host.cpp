@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_host.hpp"
 
+#include "platform/keyboard.hpp"
 #include "platform/mouse_driver.hpp"
 #include "platform/png.hpp"
 #include "platform/sdl/sdl_keys.hpp"
@@ -69,6 +70,8 @@ struct SdlHostState {
     int16_t knownX = -1, knownY = -1; // the driver's position as the host last left it
     double terminalDropped_s = 0;
     Machine* machine = nullptr;
+    bool textRepeats = false; // the last key event was a repeat of a held key
+    bool inputEnded = false;  // standard input ended while the console waited for a key
     Settings settings;
 
     void CheckInterrupt() {
@@ -105,6 +108,7 @@ struct SdlHostState {
 
     void Handle(Machine& m, const SDL_Event& e) {
         std::vector<std::string> keys;
+        bool repeated = false;
         switch (e.type) {
         case SDL_QUIT: EndProgram(ProgramEnd::Why::WindowClosed);
         case SDL_WINDOWEVENT:
@@ -126,9 +130,15 @@ struct SdlHostState {
                 if (!e.key.repeat) SaveScreenshot(m);
                 break;
             }
+            // The text of a character key follows its key event and repeats with it.
+            textRepeats = e.key.repeat != 0;
             if (std::string key = KeyOfKeyDown(e.key.keysym); !key.empty()) keys.push_back(std::move(key));
+            repeated = textRepeats;
             break;
-        case SDL_TEXTINPUT: AppendTextKeys(e.text.text, keys); break;
+        case SDL_TEXTINPUT:
+            AppendTextKeys(e.text.text, keys);
+            repeated = textRepeats;
+            break;
         case SDL_MOUSEMOTION: MovePointer(m, e.motion.x, e.motion.y); break;
         case SDL_MOUSEBUTTONDOWN:
             MovePointer(m, e.button.x, e.button.y);
@@ -140,7 +150,8 @@ struct SdlHostState {
             break;
         default: break;
         }
-        for (std::string& key : keys) m.keyboard.keys.push_back(std::move(key));
+        for (std::string& key : keys)
+            repeated ? PushRepeatedKey(m, std::move(key)) : PushKey(m, std::move(key));
     }
 
     void Sync(Machine& m) {
@@ -220,7 +231,7 @@ int SdlHost::Finish(Machine& m, const ProgramEnd& end) {
     CloseTerminalConsole(s_->terminal, m);
     SDL_Quit();
     if (end.why == ProgramEnd::Why::Interrupted) return 128 + end.signal;
-    return s_->failed || end.why == ProgramEnd::Why::Error ? 1 : 0;
+    return s_->failed || s_->inputEnded || end.why == ProgramEnd::Why::Error ? 1 : 0;
 }
 
 int SdlHost::Fail(Machine& m, const char* what) {
@@ -263,6 +274,12 @@ void SdlHost::PollInput(Machine& m) {
         }
     } else {
         ReadTerminalKeys(s.terminal, m, idle ? kIdleWait_ms : 0);
+        // No key can come any more: the console is answered with Esc, which leaves the setup.
+        if (TerminalInputEnded(s.terminal) && m.keyboard.keys.empty()) {
+            if (!s.inputEnded) std::fprintf(stderr, "moltivan: standard input ended; leaving as with Esc\n");
+            s.inputEnded = true;
+            PushKey(m, "\x1b");
+        }
     }
 }
 
@@ -292,6 +309,14 @@ void SdlHost::Tone(Machine& m, int tone_hz, int, double sound_s, double hold_s) 
     s_->Present(m);
     StartTone(s_->tone, tone_hz, sound_s);
     s_->WaitUntil(m, MonotonicSeconds() + hold_s);
+}
+
+bool SdlHost::GraphicsAvailable(Machine&) {
+    std::string error;
+    if (ReachDisplay(error)) return true;
+    std::fprintf(stderr, "moltivan: cannot open the window: %s\n", error.c_str());
+    s_->failed = true;
+    return false;
 }
 
 void SdlHost::ModeChanged(Machine& m) {

@@ -38,6 +38,7 @@ struct SdlHost final : Host {
     void Pause(Machine& m, double pause_s) override;
     void Tone(Machine& m, int tone_hz, int ticks, double sound_s, double hold_s) override;
     void ModeChanged(Machine& m) override;
+    bool GraphicsAvailable(Machine& m) override;
 
   private:
     std::unique_ptr<SdlHostState> s_;

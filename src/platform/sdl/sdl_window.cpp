@@ -39,41 +39,47 @@ void DrawableSize(const SdlWindow& w, int& width, int& height) {
         SDL_GetWindowSizeInPixels(w.window, &width, &height);
 }
 
-bool OpenSdlWindow(SdlWindow& w, std::string& error) {
+bool ReachDisplay(std::string& error) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // Ctrl+C belongs to the terminal console
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // The window surface goes straight to the display, not through an OpenGL texture of SDL's.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const QuietErrors quiet;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    // SDL falls back to a window nobody can see when there is no display; that is no window at all.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        const char* display =
+            SDL_getenv("WAYLAND_DISPLAY") ? SDL_getenv("WAYLAND_DISPLAY") : SDL_getenv("DISPLAY");
+        error = display ? "cannot connect to the display " + std::string(display)
+                        : "no display (DISPLAY or WAYLAND_DISPLAY is not set)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
+
+bool OpenSdlWindow(SdlWindow& w, std::string& error) {
+    if (!ReachDisplay(error)) return false;
+    SDL_Rect usable{0, 0, 640, 480};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 640, 480};
+    const int factor = WindowFactor(usable.w, usable.h);
+    w.window = SDL_CreateWindow("moltivan", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * factor,
+                                480 * factor, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (w.window == nullptr) {
+        error = SDL_GetError();
+        CloseSdlWindow(w);
+        return false;
+    }
+    SDL_SetWindowMinimumSize(w.window, 320, 240);
     PresenterChoice choice;
     {
         const QuietErrors quiet;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error = SDL_GetError();
-            return false;
-        }
-        // SDL falls back to a window nobody can see when there is no display; that is no window at all.
-        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-        if ((driver == "offscreen" || driver == "dummy") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
-            const char* display =
-                SDL_getenv("WAYLAND_DISPLAY") ? SDL_getenv("WAYLAND_DISPLAY") : SDL_getenv("DISPLAY");
-            error = display ? "cannot connect to the display " + std::string(display)
-                            : "no display (DISPLAY or WAYLAND_DISPLAY is not set)";
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return false;
-        }
-        SDL_Rect usable{0, 0, 640, 480};
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 640, 480};
-        const int factor = WindowFactor(usable.w, usable.h);
-        w.window = SDL_CreateWindow("moltivan", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * factor,
-                                    480 * factor, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (w.window == nullptr) {
-            error = SDL_GetError();
-            CloseSdlWindow(w);
-            return false;
-        }
-        SDL_SetWindowMinimumSize(w.window, 320, 240);
         choice = ChoosePresenter(w.window);
     }
     w.presenter = choice.presenter;
@@ -184,7 +190,8 @@ void WarpToScreen(SdlWindow& w, int screenX, int screenY) {
     SDL_GetWindowSize(w.window, &windowWidth, &windowHeight);
     const bool over =
         globalX >= left && globalX < left + windowWidth && globalY >= top && globalY < top + windowHeight;
-    if (!over && SDL_GetMouseFocus() != w.window) return;
+    // The desktop pointer is only taken along while the user works in the window.
+    if (!over || SDL_GetKeyboardFocus() != w.window) return;
     int outputWidth = 1, outputHeight = 1;
     DrawableSize(w, outputWidth, outputHeight);
     if (outputWidth <= 0 || outputHeight <= 0) return;

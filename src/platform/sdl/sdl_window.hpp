@@ -51,6 +51,8 @@ struct SdlWindow {
     std::vector<uint32_t> screenshot;
 };
 
+// Connects to the display without opening a window; false with the reason when there is none.
+bool ReachDisplay(std::string& error);
 bool OpenSdlWindow(SdlWindow& w, std::string& error);
 void CloseSdlWindow(SdlWindow& w);
 // Sends the rows of the graphics screen that changed, the pointer's among them, when any did.

@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_console.hpp"
 
+#include "platform/keyboard.hpp"
 #include "platform/render.hpp"
 #include "platform/signals.hpp"
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <string_view>
 #include <sys/ioctl.h>
@@ -34,6 +36,7 @@ struct SavedTerminal {
 };
 SavedTerminal gSaved;
 volatile std::sig_atomic_t gResumed = 0; // the shell had the terminal in between
+volatile std::sig_atomic_t gResized = 0; // the terminal changed its size
 
 void WriteAll(int fd, const char* data, size_t length) {
     while (length > 0) {
@@ -65,23 +68,28 @@ void OnSuspend(int) {
     errno = saved;
 }
 
-void InstallSuspendHandler(void (*handler)(int)) {
+void InstallHandler(int signal, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGTSTP, &action, nullptr);
+    ::sigaction(signal, &action, nullptr);
 }
 
 bool Readable(int fd, int wait_ms) {
     pollfd p{fd, POLLIN, 0};
     const int r = ::poll(&p, 1, wait_ms);
-    return r > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    return r > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-int TerminalHeight() {
+void MeasureTerminal(TerminalScreen& screen) {
     winsize size{};
-    if (::ioctl(kOut, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) return size.ws_row;
-    return 25;
+    const bool known = ::ioctl(kOut, TIOCGWINSZ, &size) == 0;
+    screen.height = known && size.ws_row > 0 ? size.ws_row : kConsoleRows;
+    screen.width = known && size.ws_col > 0 ? size.ws_col : kConsoleColumns;
+}
+
+void OnResize(int) {
+    gResized = 1;
 }
 
 bool IsLinuxConsole() {
@@ -133,13 +141,22 @@ void ShowBackground(TerminalConsole& t, Rgb colour, std::string& out) {
     t.shownBackground = colour;
 }
 
-void AppendPlainText(std::string& out, std::string_view cp437) {
+void AppendPlainText(std::string& out, std::string_view cp437, const TerminalCharset& charset) {
     for (char c : cp437) {
         if (c == '\n')
             out += '\n';
         else
-            AppendTerminalCharacter(out, static_cast<uint8_t>(c));
+            AppendTerminalCharacter(out, static_cast<uint8_t>(c), &charset);
     }
+}
+
+// The console drawn anew: the terminal is taken to show nothing of it.
+void ForgetShownScreen(TerminalConsole& t) {
+    t.screen = TerminalScreen{};
+    t.screen.charset = &t.charset;
+    t.screen.attribute = -1;
+    t.shownBackground = Rgb{1, 1, 1};
+    t.shownGeneration = ~uint64_t{0};
 }
 
 } // namespace
@@ -150,10 +167,24 @@ double MonotonicSeconds() {
 }
 
 void OpenTerminalConsole(TerminalConsole& t) {
+    // A closed standard descriptor would be taken by the next file the process opens.
+    for (int fd : {kIn, kOut, 2})
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) ::open("/dev/null", fd == kIn ? O_RDONLY : O_WRONLY);
+    t.charset = LocaleCharset();
+    t.screen.charset = &t.charset;
     const char* term = std::getenv("TERM");
     const bool dumb = term == nullptr || std::string_view(term) == "dumb";
+    // Cursor addressing and colours need a capable terminal as output; raw keys need one as input.
     t.drawScreen = ::isatty(kOut) && !dumb;
-    t.rawKeys = t.drawScreen && ::isatty(kIn);
+    t.rawKeys = ::isatty(kIn);
+    if (t.drawScreen) {
+        MeasureTerminal(t.screen);
+        if (t.screen.width < kConsoleColumns || t.screen.height < kConsoleRows)
+            std::fprintf(stderr,
+                         "moltivan: the terminal has %d x %d characters; the console needs 80 x 25, so only "
+                         "its top left part is shown\n",
+                         t.screen.width, t.screen.height);
+    }
     if (t.rawKeys && ::tcgetattr(kIn, &gSaved.original) == 0) {
         gSaved.raw = gSaved.original;
         gSaved.raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
@@ -178,9 +209,9 @@ void OpenTerminalConsole(TerminalConsole& t) {
         std::memcpy(gSaved.restore, restore.data(), n);
         gSaved.restoreLength = n;
     }
-    t.screen.height = t.drawScreen ? TerminalHeight() : 25;
     SetTerminalRestore(RestoreTerminalNow);
-    if (t.drawScreen || t.rawKeys) InstallSuspendHandler(OnSuspend);
+    if (t.drawScreen || t.rawKeys) InstallHandler(SIGTSTP, OnSuspend);
+    if (t.drawScreen) InstallHandler(SIGWINCH, OnResize);
     // Libraries that give up call exit() (Xlib does when the display goes away): restore there too.
     static const bool registered = std::atexit(RestoreTerminalNow) == 0;
     (void)registered;
@@ -193,21 +224,24 @@ void ShowConsole(TerminalConsole& t, const Machine& m) {
     const Console& c = m.console;
     if (!t.drawScreen) {
         if (c.transcript.size() > t.transcriptShown) {
-            AppendPlainText(out, std::string_view(c.transcript).substr(t.transcriptShown));
+            AppendPlainText(out, std::string_view(c.transcript).substr(t.transcriptShown), t.charset);
             t.transcriptShown = c.transcript.size();
         }
     } else {
         if (gResumed) {
             // What the shell printed meanwhile moved the lines: the console starts afresh below it.
             gResumed = 0;
-            t.screen = TerminalScreen{};
-            t.screen.attribute = -1;
-            t.shownBackground = Rgb{1, 1, 1};
-            t.shownGeneration = ~uint64_t{0};
+            ForgetShownScreen(t);
             out += "\r";
         }
+        if (gResized) {
+            // The terminal moved and rewrapped its lines: the console is drawn anew from its top left.
+            gResized = 0;
+            ForgetShownScreen(t);
+            out += "\x1b[0m\x1b[H\x1b[2J";
+        }
         if (c.generation != t.shownGeneration) {
-            t.screen.height = TerminalHeight();
+            MeasureTerminal(t.screen);
             UpdateTerminalScreen(t.screen, c, out);
             t.shownGeneration = c.generation;
         }
@@ -216,8 +250,20 @@ void ShowConsole(TerminalConsole& t, const Machine& m) {
     WriteAll(out);
 }
 
+namespace {
+
+// Keys from a pipe or file wait for room in the keyboard buffer, as if typed as fast as it empties.
+void DeliverQueuedKeys(TerminalConsole& t, Machine& m) {
+    while (!t.queued.empty() && PushKey(m, t.queued.front())) t.queued.pop_front();
+}
+
+} // namespace
+
 void ReadTerminalKeys(TerminalConsole& t, Machine& m, int wait_ms) {
-    if (!t.open || !t.inputOpen) {
+    if (!t.open) return;
+    DeliverQueuedKeys(t, m);
+    if (!t.queued.empty()) return;
+    if (!t.inputOpen) {
         if (wait_ms > 0) Readable(-1, wait_ms);
         return;
     }
@@ -227,8 +273,9 @@ void ReadTerminalKeys(TerminalConsole& t, Machine& m, int wait_ms) {
         char buffer[256];
         const ssize_t n = ::read(kIn, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (!t.rawKeys) t.inputOpen = false;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n <= 0) { // end of file, a hung-up terminal or a closed descriptor
+            t.inputOpen = false;
             break;
         }
         const bool wasPending = !t.keys.pending.empty();
@@ -237,7 +284,17 @@ void ReadTerminalKeys(TerminalConsole& t, Machine& m, int wait_ms) {
     }
     if (!t.keys.pending.empty() && (MonotonicSeconds() - t.pendingSince_s >= kEscapeWait_s || !t.inputOpen))
         FlushTerminalKeys(t.keys, keys);
-    for (std::string& key : keys) m.keyboard.keys.push_back(std::move(key));
+    for (std::string& key : keys) {
+        if (t.rawKeys)
+            PushKey(m, std::move(key));
+        else
+            t.queued.push_back(std::move(key));
+    }
+    DeliverQueuedKeys(t, m);
+}
+
+bool TerminalInputEnded(const TerminalConsole& t) {
+    return t.open && !t.inputOpen && t.queued.empty() && t.keys.pending.empty();
 }
 
 void DropTerminalInput(TerminalConsole& t) {
@@ -269,7 +326,8 @@ void CloseTerminalConsole(TerminalConsole& t, const Machine& m) {
     }
     RestoreTerminalNow();
     SetTerminalRestore(nullptr);
-    InstallSuspendHandler(SIG_DFL);
+    InstallHandler(SIGTSTP, SIG_DFL);
+    InstallHandler(SIGWINCH, SIG_DFL);
     gSaved = {};
     t.open = false;
 }

@@ -11,14 +11,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 namespace mv {
 
 struct TerminalConsole {
-    bool drawScreen = false; // standard output is a terminal
-    bool rawKeys = false;    // standard input is that terminal, in raw mode
-    bool inputOpen = true;   // false once standard input has ended
+    bool drawScreen = false;        // standard output is a terminal
+    bool rawKeys = false;           // standard input is that terminal, in raw mode
+    bool inputOpen = true;          // false once standard input has ended
+    std::deque<std::string> queued; // keys from a pipe that wait for room in the keyboard buffer
+    TerminalCharset charset;        // the locale's
     TerminalScreen screen;
     TerminalKeyDecoder keys;
     double pendingSince_s = 0; // when an unfinished key sequence started
@@ -36,6 +39,8 @@ void OpenTerminalConsole(TerminalConsole& t);
 void ShowConsole(TerminalConsole& t, const Machine& m);
 // Moves typed keys into the keyboard buffer; waits up to wait_ms for the first byte.
 void ReadTerminalKeys(TerminalConsole& t, Machine& m, int wait_ms);
+// True once standard input has ended and every key it gave was handed on.
+bool TerminalInputEnded(const TerminalConsole& t);
 // Keys typed into the terminal while the window has the input are dropped.
 void DropTerminalInput(TerminalConsole& t);
 // The console switched between text and graphics: the terminal colours go back to the terminal's,

@@ -47,7 +47,16 @@ void SetAttribute(TerminalScreen& t, int attribute, std::string& out) {
     t.attribute = attribute;
 }
 
+int Rows(const TerminalScreen& t) {
+    return std::clamp(t.height, 1, kConsoleRows);
+}
+
+int Columns(const TerminalScreen& t) {
+    return std::clamp(t.width, 1, kConsoleColumns);
+}
+
 bool Reachable(const TerminalScreen& t, int row) {
+    if (t.height < kConsoleRows && row > Rows(t)) return false;
     return row > t.claimed || t.claimed - row < t.height;
 }
 
@@ -94,6 +103,15 @@ int BestScroll(const TerminalScreen& t, const Console& c) {
     return best;
 }
 
+// A row with a stand-in of more than one character no longer lines up with the console's columns.
+bool HasWideGlyph(const TerminalScreen& t,
+                  const std::array<ConsoleCell, kConsoleColumns * kConsoleRows>& cells, int row) {
+    if (t.charset == nullptr || t.charset->unicode) return false;
+    for (int col = 1; col <= kConsoleColumns; ++col)
+        if (t.charset->glyphs[At(cells, row, col).ch].size() != 1) return true;
+    return false;
+}
+
 bool OnlyBlanks(const Console& c, int row) {
     for (int col = 1; col <= kConsoleColumns; ++col)
         if (!IsBlankCharacter(At(c.cells, row, col).ch)) return false;
@@ -120,39 +138,51 @@ std::string TerminalColours(int attribute) {
     return s;
 }
 
-void AppendTerminalCharacter(std::string& out, uint8_t ch) {
-    AppendUtf8(out, ch == 0 ? U' ' : kCp437ToUnicode[ch]);
+void AppendTerminalCharacter(std::string& out, uint8_t ch, const TerminalCharset* charset) {
+    if (charset != nullptr)
+        out += charset->glyphs[ch];
+    else
+        AppendUtf8(out, ch == 0 ? U' ' : kCp437ToUnicode[ch]);
 }
 
 void UpdateTerminalScreen(TerminalScreen& t, const Console& c, std::string& out) {
-    if (const int k = BestScroll(t, c); k > 0) ScrollRegion(t, k, out);
+    // Scrolling the terminal would move the rows that fit a small terminal off it.
+    if (const int k = t.height >= kConsoleRows ? BestScroll(t, c) : 0; k > 0) ScrollRegion(t, k, out);
     for (int row = 1; row <= kConsoleRows; ++row) {
         int first = 0, last = 0;
-        for (int col = 1; col <= kConsoleColumns; ++col)
+        for (int col = 1; col <= Columns(t); ++col)
             if (!LooksSame(At(c.cells, row, col), At(t.shown, row, col))) {
                 if (first == 0) first = col;
                 last = col;
             }
         if (first == 0 || !Reachable(t, row)) continue;
+        // Such a row is written whole, from its first column, over an erased line.
+        const bool wide = HasWideGlyph(t, c.cells, row) || HasWideGlyph(t, t.shown, row);
+        if (wide) first = 1, last = Columns(t);
         // On a terminal shorter than the console, empty rows at the bottom (of a cleared blue screen,
         // say) are not worth pushing the top rows off the screen for.
         if (row > t.claimed && row > t.height && row != c.row && OnlyBlanks(c, row)) continue;
         MoveTo(t, row, first, out);
+        if (wide) {
+            SetAttribute(t, 0x07, out);
+            out += "\x1b[2K";
+        }
         for (int col = first; col <= last; ++col) {
             const ConsoleCell cell = At(c.cells, row, col);
             SetAttribute(t, cell.attr & 0x7F, out);
-            AppendTerminalCharacter(out, cell.ch);
+            AppendTerminalCharacter(out, cell.ch, t.charset);
             t.shown[static_cast<size_t>((row - 1) * kConsoleColumns + (col - 1))] = cell;
         }
     }
     const int row = c.wrapPending ? kConsoleRows : c.row;
     const int column = c.wrapPending ? kConsoleColumns : c.column;
-    if (Reachable(t, row)) MoveTo(t, row, column, out);
+    if (Reachable(t, row)) MoveTo(t, row, std::min(column, Columns(t)), out);
 }
 
 void StartFreshTerminalLine(TerminalScreen& t, const Console& c, std::string& out) {
     const int cursorLine = c.row + (c.column > 1 || c.wrapPending ? 1 : 0);
-    const int line = std::max(cursorLine, LastUsedRow(t) + 1);
+    int line = std::max(cursorLine, LastUsedRow(t) + 1);
+    if (t.height < kConsoleRows) line = std::min(line, Rows(t) + 1);
     SetAttribute(t, 0x07, out);
     if (line > kConsoleRows) {
         MoveTo(t, kConsoleRows, 1, out);

@@ -4,6 +4,7 @@
 // changed is redrawn, with ANSI colours and relative cursor addressing.
 
 #include "platform/machine.hpp"
+#include "platform/terminal/terminal_charset.hpp"
 
 #include <array>
 #include <string>
@@ -16,17 +17,20 @@ struct TerminalScreen {
     int claimed = 1;      // console rows that have a terminal line (row 1 is the line the cursor was on)
     int cursorRow = 1;    // the console row the terminal cursor is on
     int height = 25;      // lines of the terminal, to know which rows are still on screen
+    int width = 80;       // columns of the terminal; a smaller terminal shows the rows' left part
     int attribute = 0x07; // the colours the terminal writes with; 0x07 is the terminal's default
+    const TerminalCharset* charset = nullptr; // nullptr: UTF-8
 };
 
 // Appends what brings the terminal from what it shows to the console; the cursor ends at the console's.
+// On a terminal smaller than 80 x 25 only the rows and columns that fit are drawn, from the top left.
 void UpdateTerminalScreen(TerminalScreen& t, const Console& console, std::string& out);
 // Leaves the terminal cursor at the start of a free line below everything shown, colours reset, and
 // makes that line row 1 of a fresh console (after a mode switch, and at the end of the run).
 void StartFreshTerminalLine(TerminalScreen& t, const Console& console, std::string& out);
 
-// The code page 437 character as the terminal shows it.
-void AppendTerminalCharacter(std::string& out, uint8_t ch);
+// The code page 437 character as the terminal shows it (UTF-8 without a charset).
+void AppendTerminalCharacter(std::string& out, uint8_t ch, const TerminalCharset* charset = nullptr);
 // "ESC [ ... m" for a console attribute; grey on black is the terminal's own default colours.
 std::string TerminalColours(int attribute);
 

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# A key held down in the real window (Xvfb, xdotool keydown, 3 s, keyup) stops acting when it is let
+# go: F3 switches the title picture while it is held, and within a second of the release the program
+# is idle again (it takes next to no processor time and the screen no longer changes).
+set -u
+. "${BASH_SOURCE%/*}/lib/skip.sh"
+build=$(cd "$1" && pwd)
+for tool in Xvfb xdotool; do command -v "$tool" > /dev/null || skip_unless_ci "$tool is not installed"; done
+archive="$build/demo/MOLTIVAN.DAT"
+[ -f "$archive" ] || skip_unless_ci "no demo archive at $archive"
+
+work=$(mktemp -d)
+xvfb="" feeder="" pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2> /dev/null
+  [ -n "$feeder" ] && kill "$feeder" 2> /dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+cp "$archive" "$work/"
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || skip_unless_ci "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(cat "$work/display")"
+xset r on 2> /dev/null
+
+mkfifo "$work/keys"
+sleep 600 > "$work/keys" &
+feeder=$!
+(cd "$work" && exec "$build/moltivan" q < "$work/keys" > "$work/out.txt" 2> "$work/err.txt") &
+pid=$!
+for _ in $(seq 100); do xdotool search --name '^moltivan$' > /dev/null 2>&1 && break; sleep 0.1; done
+window=$(xdotool search --name '^moltivan$' 2> /dev/null | head -1)
+[ -n "$window" ] || fail "no window: $(cat "$work/err.txt")"
+sleep 2
+xdotool windowfocus --sync "$window" 2> /dev/null
+cpu() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; } # clock ticks of user and system time
+hz=$(getconf CLK_TCK)
+
+held_from=$(cpu)
+xdotool keydown F3
+sleep 3
+xdotool keyup F3
+held=$(( $(cpu) - held_from ))
+sleep 1
+from=$(cpu)
+xdotool key Print
+sleep 2
+xdotool key Print
+after=$(( $(cpu) - from ))
+sleep 0.5
+kill -0 "$pid" 2> /dev/null || fail "the run ended: $(cat "$work/err.txt")"
+shots=("$work"/moltivan-*.png)
+[ "${#shots[@]}" -eq 2 ] || fail "expected two screenshots, found ${#shots[@]}"
+echo "processor time: $held ticks of $hz a second while F3 was held 3 s, $after in the 2 s from 1 s after the release"
+[ "$held" -gt $((hz / 10)) ] || fail "holding F3 did not keep the program busy ($held ticks): no key repeats?"
+cmp -s "${shots[0]}" "${shots[1]}" || fail "the screen still changed more than a second after the release"
+[ "$after" -le $((hz / 5)) ] || fail "the program was still busy after the release: $after ticks in 2 s"
+xdotool key Escape
+for _ in $(seq 100); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2> /dev/null && fail "Esc did not end the run"
+wait "$pid"
+status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo ok
