@@ -27,8 +27,13 @@ const base = `http://127.0.0.1:${port}/`;
 const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
   "--disable-component-update", "--disable-sync"];
 if (process.getuid() === 0) args.push("--no-sandbox");
-const browser = await puppeteer.launch({ executablePath: execFileSync("sh", ["-c", "command -v chromium"]).toString().trim(),
-  headless: true, args, userDataDir: path.join(work, "profile") });
+const executablePath = execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
+// A fresh browser for each figure, so that one page's leftovers do not count towards the next.
+let browser = null, profiles = 0;
+async function freshBrowser() {
+  if (browser) await browser.close();
+  browser = await puppeteer.launch({ executablePath, headless: true, args, userDataDir: path.join(work, `profile${profiles++}`) });
+}
 
 // CPU ticks of the browser and every process below it.
 const hz = Number(execFileSync("getconf", ["CLK_TCK"]).toString());
@@ -54,6 +59,7 @@ function browserTicks() {
 try {
   // Navigation to the first intro frame that is not all black, the first load and four more.
   const starts = [];
+  await freshBrowser();
   for (let i = 0; i < 5; i++) {
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 992 });
@@ -67,6 +73,7 @@ try {
     `${later[0].toFixed(0)} to ${later.at(-1).toFixed(0)} ms on the next four`);
 
   for (const [width, height] of [[1280, 992], [640, 512]]) {
+    await freshBrowser();
     const page = await browser.newPage();
     await page.setViewport({ width, height });
     await page.goto(`${base}#q`);
@@ -93,7 +100,7 @@ try {
     await page.close();
   }
 } finally {
-  await browser.close();
+  if (browser) await browser.close();
   server.kill();
   fs.rmSync(work, { recursive: true, force: true });
 }

@@ -35,21 +35,22 @@ sed -n '/^cat > "$work\/session.script" << .EOF.$/,/^EOF$/p' "$root/benchmarks/f
 mkdir "$work/d"
 cp "$native/demo/MOLTIVAN.DAT" "$work/d/"
 export MOLTIVAN_ARCHIVE="$work/d/MOLTIVAN.DAT" MOLTIVAN_SCRIPT="$work/session.script"
-# Best of 5 of each, in turns, so that the machine's load falls on all three alike.
+# Best of 10 of each, in turns, so that the machine's load falls on all three alike. The runs end
+# with the headless runner's own exit status for the kind of end, so it is not checked here.
+least() { awk -v a="$1" -v b="${2:-1e9}" 'BEGIN { print (a < b ? a : b) }'; }
 best_native="" best_plain="" best_asyncify=""
-for _ in 1 2 3 4 5; do
+for _ in $(seq 10); do
   start=$(date +%s%N)
-  "$native/moltivan-headless" --dir "$work/d" --out "$work/d" --script "$work/session.script" -- q > /dev/null
-  ms=$(awk -v n=$(($(date +%s%N) - start)) 'BEGIN { printf "%.1f", n / 1e6 }')
-  best_native=$(awk -v a="$ms" -v b="${best_native:-1e9}" 'BEGIN { print (a < b ? a : b) }')
-  for v in plain asyncify; do
-    ms=$(node "$web/web-headless-$v.js" 2>&1 > /dev/null | awk '/ ms, / { print $1 }')
-    eval "best_$v=\$(awk -v a=\"$ms\" -v b=\"\${best_$v:-1e9}\" 'BEGIN { print (a < b ? a : b) }')"
-  done
+  "$native/moltivan-headless" --dir "$work/d" --out "$work/d" --script "$work/session.script" -- q > /dev/null || true
+  best_native=$(least "$(awk -v n=$(($(date +%s%N) - start)) 'BEGIN { printf "%.1f", n / 1e6 }')" "$best_native")
+  ms=$( (node "$web/web-headless-plain.js" 2>&1 > /dev/null || true) | awk '/ ms, / { print $1 }')
+  best_plain=$(least "$ms" "$best_plain")
+  ms=$( (node "$web/web-headless-asyncify.js" 2>&1 > /dev/null || true) | awk '/ ms, / { print $1 }')
+  best_asyncify=$(least "$ms" "$best_asyncify")
 done
 virtual=$(awk 'END { print $1 }' "$work/d/report.txt")
 awk -v v="$virtual" -v n="$best_native" -v p="$best_plain" -v a="$best_asyncify" 'BEGIN {
-  printf "session of %.1f virtual s (best of 5): native %.1f ms, wasm %.1f ms (%.2f x native), wasm with ASYNCIFY %.1f ms (%.2f x native, %.2f x without)\n",
+  printf "session of %.1f virtual s (best of 10): native %.1f ms, wasm %.1f ms (%.2f x native), wasm with ASYNCIFY %.1f ms (%.2f x native, %.2f x without)\n",
     v, n, p, p / n, a, a / n, a / p }'
 
 echo "--- in headless Chromium"

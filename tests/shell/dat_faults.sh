@@ -21,11 +21,16 @@ sed 's|"texts/gruss.txt"|"../big.bin"|; s|"text": "../big.bin"|"raw": "../big.bi
 
 state() { find . -print0 | sort -z | xargs -0 stat -c '%n %s %Y %i' | md5sum; }
 
+# A memory limit shows that nothing reads the big source; AddressSanitizer reserves far more address
+# space than any such limit, so under it the cases run without one.
+limit="ulimit -v 1000000;"
+[ -n "${ASAN_OPTIONS:-}" ] && limit=""
+
 # name | status | pattern of the one line on standard error | command
 while IFS='|' read -r name status pattern command; do
     [ -z "$name" ] && continue
     before=$(state)
-    timeout 20 bash -c "ulimit -v 1000000; $command" "$tool" > /dev/null 2> "$err"
+    timeout 20 bash -c "$limit $command" "$tool" > /dev/null 2> "$err"
     rc=$?
     [ "$rc" -eq "$status" ] || fail "$name: status $rc, expected $status ($(cat "$err"))"
     [ "$(wc -l < "$err")" -eq 1 ] || fail "$name: not one line on stderr: $(cat "$err")"

@@ -13,7 +13,7 @@ archive="$build/demo/MOLTIVAN.DAT"
 [ -f "$archive" ] || { echo "FAIL: no demo archive at $archive"; exit 1; }
 
 web="$build/web"
-emcmake cmake -S "$source_dir" -B "$web" -DCMAKE_BUILD_TYPE=Release -DMOLTIVAN_NATIVE_BUILD="$build" \
+emcmake cmake -S "$source_dir" -B "$web" -DCMAKE_BUILD_TYPE=Release -DMOLTIVAN_WERROR=ON -DMOLTIVAN_NATIVE_BUILD="$build" \
   > "$build/tests/web-configure.log" 2>&1 || { cat "$build/tests/web-configure.log"; echo "FAIL: configure"; exit 1; }
 cmake --build "$web" --target web -j"$(nproc)" > "$build/tests/web-build.log" 2>&1 ||
   { tail -30 "$build/tests/web-build.log"; echo "FAIL: the web build failed"; exit 1; }

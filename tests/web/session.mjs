@@ -1,11 +1,12 @@
 // A whole session of the web page in headless Chromium, against moltivan-headless given the same
 // input: setup with "s", the intro left with a key, browsing, a picture and its export, a text with
-// F4, a page and its export, Esc out of the viewer, a row and the title band clicked, Esc to quit.
-// Every canvas picture must equal the headless snapshot pixel for pixel, the downloads must be the
+// F4, a page and its export, Esc out of the viewer, a row and the title band clicked, Esc to quit;
+// then the help page from the address and an archive of one's own with a check box's tail. Every
+// canvas picture must equal the headless snapshot pixel for pixel, the downloads must be the
 // headless exports byte for byte, and the page's tones the headless report's.
 //
 // node session.mjs HEADLESS SITE_DIR OUT_DIR
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync, spawn, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -140,6 +141,16 @@ const pageHash = `(() => {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// moltivan-headless without a script on a copy of archive; the folder of its final snapshot.
+function headlessRun(name, tail, archive) {
+  const dir = path.join(work, name);
+  fs.mkdirSync(dir);
+  fs.copyFileSync(archive, path.join(dir, "MOLTIVAN.DAT"));
+  spawnSync(headlessTool, ["--dir", dir, "--out", dir, "--", ...tail], { stdio: ["ignore", "ignore", "inherit"] });
+  if (!fs.existsSync(path.join(dir, "final.png"))) fail(`moltivan-headless -- ${tail.join(" ")} left no final.png`);
+  return dir;
+}
+
 async function main() {
   // moltivan-headless plays the session first.
   const headlessDir = path.join(work, "headless-dir"), expected = path.join(work, "headless-out");
@@ -169,8 +180,7 @@ async function main() {
 
   const executablePath = execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
   const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required",
-    `--user-data-dir=${path.join(work, "profile")}`];
+    "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath, headless: true, args, userDataDir: path.join(work, "profile") });
   cleanups.push(() => browser.close());
@@ -197,8 +207,8 @@ async function main() {
   }
 
   // Waits until the canvas shows the snapshot; a canvas that settles on something else fails.
-  async function compareCanvas(name) {
-    const want = readPng(path.join(expected, `${name}.png`));
+  async function compareCanvas(name, dir = expected) {
+    const want = readPng(path.join(dir, `${name}.png`));
     const wanted = `${want.width}x${want.height}:${hashOf(want.rgba)}`;
     let previous = null, settledOn = null;
     // The staged system check takes its time; 40 s is far more than any stage needs.
@@ -210,7 +220,7 @@ async function main() {
       previous = shown;
       await sleep(50);
     }
-    fs.copyFileSync(path.join(expected, `${name}.png`), path.join(outDir, `${name}-headless.png`));
+    fs.copyFileSync(path.join(dir, `${name}.png`), path.join(outDir, `${name}-headless.png`));
     await saveCanvas(path.join(outDir, `${name}-web.png`));
     fail(settledOn ? `the canvas differs from the headless snapshot (see ${name}-web.png, ${name}-headless.png)`
       : "the canvas never settled");
@@ -258,6 +268,27 @@ async function main() {
       fail(`${file} differs`);
     }
   }
+  console.log(`ok: ${stage}`);
+
+  // The address's tail starts a new run: "?" shows the help page in the canvas console.
+  stage = "help page from the address";
+  const runs = await page.evaluate("moltivanPage.runs");
+  await page.evaluate(() => { location.hash = "?"; });
+  await compareCanvas("final", headlessRun("help", ["?"], path.join(siteDir, "MOLTIVAN.DAT")));
+  if ((await page.evaluate("moltivanPage.runs")) !== runs + 1) fail("the new tail did not start one new run");
+  console.log(`ok: ${stage}`);
+
+  // An archive of one's own (here a damaged one, so that its message shows) with the quick start's
+  // check box.
+  stage = "own archive";
+  await page.evaluate(() => { location.hash = ""; });
+  await page.click("#opt-q");
+  const own = path.join(work, "upload", "MOLTIVAN.DAT");
+  fs.mkdirSync(path.dirname(own));
+  fs.writeFileSync(own, fs.readFileSync(path.join(siteDir, "MOLTIVAN.DAT")).subarray(0, 10));
+  await (await page.$("#file")).uploadFile(own);
+  await compareCanvas("final", headlessRun("own", ["q"], own));
+  if ((await page.evaluate("location.hash")) !== "#q") fail("the check box did not set the tail");
   console.log(`ok: ${stage}`);
   console.log("the whole session matches");
 }

@@ -145,7 +145,11 @@ void WebHost::Pump(Machine& m) {
         case kKey: {
             const std::string key =
                 KeyOfBrowserKey({text, (values[0] & 1) != 0, (values[0] & 2) != 0, (values[0] & 4) != 0});
-            if (!key.empty()) PushKey(m, key);
+            // A key the browser repeats while it is held down.
+            if (!key.empty() && (values[0] & 8) != 0)
+                PushRepeatedKey(m, key);
+            else if (!key.empty())
+                PushKey(m, key);
             break;
         }
         case kMove:
