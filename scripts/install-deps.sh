@@ -40,6 +40,7 @@ test_packages=(
   python3
   imagemagick
   netpbm
+  time
   dpkg-dev
   lintian
   desktop-file-utils

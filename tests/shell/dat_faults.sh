@@ -25,6 +25,7 @@ state() { find . -print0 | sort -z | xargs -0 stat -c '%n %s %Y %i' | md5sum; }
 # space than any such limit, so under it the cases run without one.
 limit="ulimit -v 1000000;"
 [ -n "${ASAN_OPTIONS:-}" ] && limit=""
+grep -q '^MOLTIVAN_SANITIZE:BOOL=ON' "$1/CMakeCache.txt" 2> /dev/null && limit=""
 
 # name | status | pattern of the one line on standard error | command
 while IFS='|' read -r name status pattern command; do

@@ -2,7 +2,10 @@
 # reach, so they stay small in memory. Prints the time and peak memory of each; fails above 20 MB.
 set -u
 tool="$1/moltivan-dat"
-[ -x /usr/bin/time ] || { echo "SKIP: GNU time (/usr/bin/time) is not installed"; exit 77; }
+. "$2/tests/shell/lib/skip.sh"
+grep -q '^MOLTIVAN_SANITIZE:BOOL=ON' "$1/CMakeCache.txt" 2> /dev/null &&
+    skip "the memory of a sanitizer build says nothing about the tool's"
+[ -x /usr/bin/time ] || skip_unless_ci "GNU time (/usr/bin/time) is not installed"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1

@@ -1,10 +1,13 @@
 #include "support/archive_builder.hpp"
 
+#include "archive/format.hpp"
 #include "platform/console_font.hpp"
 
 #include <algorithm>
 
 namespace mvtest {
+
+using namespace mv::format;
 
 namespace {
 
@@ -36,41 +39,42 @@ void ArchiveBuilder::Set(const std::string& name, std::string data) {
 
 std::string MakeTitle(int level, const std::string& text) {
     std::string t(static_cast<size_t>(2 * level + 1), ' ');
-    t += static_cast<char>(155);
+    t += static_cast<char>(kTitleMarker);
     t += text;
-    return Fixed(t, 37, '\0');
+    return Fixed(t, kTitleBytes, '\0');
 }
 
 std::string ArchiveBuilder::Build() const {
     const size_t count = resources.size();
-    std::string out(16 * (count + 1), '\0');
-    out[15] = static_cast<char>(count);
+    std::string out(kIndexRecordBytes * (count + 1), '\0');
+    out[kResourceCountAt] = static_cast<char>(count);
     std::string catalogueAt;
     for (size_t i = 0; i < count; ++i) {
         const auto& [name, data] = resources[i];
-        std::string record = Fixed(name, 12, '\0');
-        out.replace(16 * (i + 1), 12, record);
-        PutI32(out, 16 * (i + 1) + 12, static_cast<int32_t>(out.size()));
+        const size_t at = kIndexRecordBytes * (i + 1);
+        out.replace(at, kResourceNameBytes, Fixed(name, kResourceNameBytes, '\0'));
+        PutI32(out, at + kResourcePositionAt, static_cast<int32_t>(out.size()));
         if (name == "MOLTIVAN.INI") {
             const size_t p = out.size();
-            std::string cat(2 + 57 * entries.size(), '\0');
+            std::string cat(kCatalogueRecordsAt + kEntryBytes * entries.size(), '\0');
             PutI16(cat, 0, static_cast<int16_t>(static_cast<int>(entries.size()) - 1));
             out += cat;
             // Blocks of the entries follow the catalogue.
             for (size_t e = 0; e < entries.size(); ++e) {
                 const TestEntry& t = entries[e];
-                const size_t r = p + 2 + 57 * e;
-                out.replace(r, 37,
-                            t.title37.empty() ? MakeTitle(t.level, t.text) : Fixed(t.title37, 37, '\0'));
+                const size_t r = p + kCatalogueRecordsAt + kEntryBytes * e;
+                out.replace(r, kTitleBytes,
+                            t.title37.empty() ? MakeTitle(t.level, t.text)
+                                              : Fixed(t.title37, kTitleBytes, '\0'));
                 if (!t.description.empty()) {
-                    PutI32(out, r + 37, static_cast<int32_t>(out.size()));
+                    PutI32(out, r + kDescriptionPositionAt, static_cast<int32_t>(out.size()));
                     out += DescriptionBlockBytes(t.description);
                 }
                 if (!t.data.empty()) {
-                    PutI32(out, r + 41, static_cast<int32_t>(out.size()));
+                    PutI32(out, r + kDataPositionAt, static_cast<int32_t>(out.size()));
                     out += t.data;
                 }
-                out.replace(r + 45, 12, Fixed(t.fileName, 12, '\0'));
+                out.replace(r + kFileNameAt, kFileNameBytes, Fixed(t.fileName, kFileNameBytes, '\0'));
             }
         } else {
             out += data;
@@ -81,15 +85,16 @@ std::string ArchiveBuilder::Build() const {
 
 std::string PictureBlockBytes(uint8_t width, int16_t height, const mv::PaletteTable& palette, uint8_t marker,
                               const std::vector<std::string>& planeRows) {
-    std::string out(52, '\0');
+    std::string out(kPictureHeaderBytes, '\0');
     out[0] = static_cast<char>(width);
-    PutI16(out, 1, height);
+    PutI16(out, kPictureLineCountAt, height);
     for (int i = 0; i < 16; ++i) {
-        out[3 + 3 * static_cast<size_t>(i)] = static_cast<char>(palette[i].r);
-        out[4 + 3 * static_cast<size_t>(i)] = static_cast<char>(palette[i].g);
-        out[5 + 3 * static_cast<size_t>(i)] = static_cast<char>(palette[i].b);
+        const size_t at = kPicturePaletteAt + 3 * static_cast<size_t>(i);
+        out[at] = static_cast<char>(palette[i].r);
+        out[at + 1] = static_cast<char>(palette[i].g);
+        out[at + 2] = static_cast<char>(palette[i].b);
     }
-    out[51] = static_cast<char>(marker);
+    out[kRunMarkerAt] = static_cast<char>(marker);
     for (const std::string& row : planeRows)
         for (size_t i = 0; i < width; ++i) {
             const char c = i < row.size() ? row[i] : '\0';
@@ -111,9 +116,9 @@ std::string SolidPicture(uint8_t width, int16_t height, uint8_t colour, const mv
 }
 
 std::string TextBlockBytes(uint8_t lineWidth, const std::vector<std::string>& lines) {
-    std::string out(3, '\0');
+    std::string out(kTextLinesAt, '\0');
     PutI16(out, 0, static_cast<int16_t>(lines.size()));
-    out[2] = static_cast<char>(lineWidth);
+    out[kTextLineWidthAt] = static_cast<char>(lineWidth);
     for (const std::string& l : lines) {
         out += static_cast<char>(std::min<size_t>(l.size(), 255));
         out += l.substr(0, 255);
@@ -123,7 +128,7 @@ std::string TextBlockBytes(uint8_t lineWidth, const std::vector<std::string>& li
 
 std::string DescriptionBlockBytes(const std::vector<std::string>& lines) {
     std::string out(1, static_cast<char>(lines.size()));
-    for (const std::string& l : lines) out += Fixed(l, 39, ' ');
+    for (const std::string& l : lines) out += Fixed(l, kDescriptionWidth, ' ');
     return out;
 }
 
@@ -159,8 +164,9 @@ ArchiveBuilder StandardArchive() {
     other[1] = {0, 40, 0};
     b.Set("TITEL1.PCX", SolidPicture(80, 32, 2, other));
     b.Set("BUTTONS.PCX", SolidPicture(80, 32, 8, palette));
-    std::string lock(412 * 80, '\0');
-    for (size_t i = 0; i < lock.size(); ++i) lock[i] = static_cast<char>((i / 80) % 8 == 0 ? 0xFF : 0x00);
+    std::string lock(kLockBytes, '\0');
+    for (size_t i = 0; i < lock.size(); ++i)
+        lock[i] = static_cast<char>((i / kLockRowBytes) % 8 == 0 ? 0xFF : 0x00);
     b.Set("SCHLOSS.PCX", lock);
     b.Set("RUNLOGO.PCX", SolidPicture(20, 40, 3, palette));
     b.Set("LOGOS.PCX", SolidPicture(20, 40, 9, palette));

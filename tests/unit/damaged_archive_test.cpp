@@ -59,15 +59,16 @@ size_t CatalogueAt(const std::string& a) {
 }
 
 size_t RecordAt(const std::string& a, int entry) {
-    return CatalogueAt(a) + 2 + 57 * static_cast<size_t>(entry);
+    return CatalogueAt(a) + mv::format::kCatalogueRecordsAt +
+           mv::format::kEntryBytes * static_cast<size_t>(entry);
 }
 
 size_t DescriptionField(const std::string& a, int entry) {
-    return RecordAt(a, entry) + 37;
+    return RecordAt(a, entry) + mv::format::kDescriptionPositionAt;
 }
 
 size_t DataField(const std::string& a, int entry) {
-    return RecordAt(a, entry) + 41;
+    return RecordAt(a, entry) + mv::format::kDataPositionAt;
 }
 
 size_t At(const std::string& a, size_t field) {
@@ -245,7 +246,9 @@ auto Title(int entry, std::string title) {
 }
 auto FileName(int entry, std::string name) {
     name.resize(12, '\0');
-    return [=](std::string& a) { a.replace(RecordAt(a, entry) + 45, 12, name); };
+    return [=](std::string& a) {
+        a.replace(RecordAt(a, entry) + mv::format::kFileNameAt, mv::format::kFileNameBytes, name);
+    };
 }
 // Replaces the content of an entry by a block appended to the file.
 auto NewData(int entry, std::string block) {
@@ -290,7 +293,7 @@ const Damage kDamages[] = {
     Lacks("IndexCountOnly", "SCHRIFT.FNT", [](std::string& a) { a.resize(16); }),
     Lacks("EmptyFile", "SCHRIFT.FNT", [](std::string& a) { a.clear(); }),
     {"CatalogueCutInsideCount", CutResource("MOLTIVAN.INI", 1)},
-    {"CatalogueCutInsideThirdRecord", CutResource("MOLTIVAN.INI", 2 + 57 * 2 + 20)},
+    {"CatalogueCutInsideThirdRecord", CutResource("MOLTIVAN.INI", mv::format::kCatalogueRecordsAt + mv::format::kEntryBytes * 2 + 20)},
     {"CatalogueCutInsideFirstTitle", CutResource("MOLTIVAN.INI", 2 + 10)},
     {"DescriptionCutInsideCount", CutDescription(2, 0)},
     {"DescriptionCutInsideFirstLine", CutDescription(2, 1 + 10)},

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -63,14 +65,27 @@ struct Extractor {
         return name;
     }
 
-    // The bytes from position up to the next block or the end of the file.
+    // The bytes from position up to the next block or the end of the file, copied a chunk at a time.
     // Nothing past what a 32-bit position reaches can belong to a block.
-    std::string RawBytes(int64_t position) {
-        if (!Inside(archive(), position, 0)) return {};
+    std::string CopyRaw(int64_t position, const std::string& path) {
         const auto next = starts.upper_bound(position);
         const int64_t end =
             std::min(next == starts.end() ? ArchiveSize(archive()) : *next, kMostArchiveBytes);
-        return BytesAt(archive(), position, end - position);
+        std::string temporary;
+        std::FILE* f = CreateTemporaryBeside(path, temporary);
+        if (!f) return "cannot be created: " + std::string(std::strerror(errno));
+        constexpr int64_t kChunk = 1 << 20;
+        for (int64_t at = Inside(archive(), position, 0) ? position : end; at < end; at += kChunk) {
+            const std::string bytes = BytesAt(archive(), at, std::min(kChunk, end - at));
+            if (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+                std::fclose(f);
+                std::remove(temporary.c_str());
+                return "cannot be written";
+            }
+        }
+        if (const int failure = CommitTemporary(f, temporary, path); failure != 0)
+            return "cannot be written: " + std::string(std::strerror(failure));
+        return {};
     }
 
     // save(path) writes the file and returns what went wrong, if anything.
@@ -85,8 +100,7 @@ struct Extractor {
     }
 
     bool SaveRaw(const std::string& file, int64_t position) {
-        return Save(file,
-                    [&](const std::string& path) { return WriteFileAtomically(path, RawBytes(position)); });
+        return Save(file, [&](const std::string& path) { return CopyRaw(position, path); });
     }
 
     // A picture as PNG when it decodes completely, else its bytes; the key names which.
