@@ -13,7 +13,8 @@
 #   one clock tick of the kernel's accounting is 0.1 % of a core over 10 s
 # FIGURES_ROUNDS: repetitions (3); FIGURES_SIZES: any of "640x480 1280x960 full1366" (all three);
 # FIGURES_CYCLES: DOSBox's fixed cycles (10000); FIGURES_SHOTS: a folder for a screenshot of every
-# subject at every size in the first round (the browser, and the wave animation).
+# subject at every size in the first round (the browser, and the wave animation); FIGURES_RESULTS: a
+# file for every single figure, tab-separated (round, size, subject, figure, value).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: window_cpu.sh BUILD_DIR [SECONDS]}" && pwd)
@@ -241,6 +242,7 @@ for round in $(seq "$rounds"); do
     [ -z "$dosbox_skip" ] && dosbox_figures "$round" "$size"
   done
 done
+[ -n "${FIGURES_RESULTS:-}" ] && cp "$results" "$FIGURES_RESULTS"
 
 # Medians over the rounds, with the lowest and highest value.
 summary() { # size subject figure: "median (low-high)" or "-"
