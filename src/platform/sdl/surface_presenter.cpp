@@ -125,7 +125,7 @@ void PresentRowsSurface(SdlWindow& w, const Machine& m, ScreenRows rows) {
             SDL_Rect to{r.x, r.y + firstBlock * blockHeight, r.w, blockCount * blockHeight};
             if (enlarged) {
                 SDL_Rect between{0, from.y * factor, kScreenWidth * factor, from.h * factor};
-                SDL_SoftStretch(w.source, &from, enlarged, &between);
+                EnlargeRows(w.source, from.y, from.h, factor, enlarged, 0, 0);
                 SDL_SoftStretchLinear(enlarged, &between, surface, &to);
             } else {
                 SDL_SoftStretch(w.source, &from, surface, &to);
