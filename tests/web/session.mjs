@@ -1,9 +1,10 @@
 // A whole session of the web page in headless Chromium, against moltivan-headless given the same
 // input: setup with "s", the intro left with a key, browsing, a picture and its export, a text with
 // F4, a page and its export, Esc out of the viewer, a row and the title band clicked, Esc to quit;
-// then the help page from the address and an archive of one's own with a check box's tail. Every
-// canvas picture must equal the headless snapshot pixel for pixel, the downloads must be the
-// headless exports byte for byte, and the page's tones the headless report's.
+// then the help page from the address, an archive of one's own with a check box's tail, and full
+// screen by Alt+Enter and by the button. Every canvas picture must equal the headless snapshot pixel
+// for pixel, the downloads must be the headless exports byte for byte, and the page's tones the
+// headless report's.
 //
 // node session.mjs HEADLESS SITE_DIR OUT_DIR
 import { execFileSync, spawn, spawnSync } from "node:child_process";
@@ -289,6 +290,25 @@ async function main() {
   await (await page.$("#file")).uploadFile(own);
   await compareCanvas("final", headlessRun("own", ["q"], own));
   if ((await page.evaluate("location.hash")) !== "#q") fail("the check box did not set the tail");
+  console.log(`ok: ${stage}`);
+
+  stage = "full screen";
+  const fullScreen = () => page.evaluate("document.fullscreenElement ? document.fullscreenElement.id : ''");
+  await page.focus("#screen");
+  await page.keyboard.down("Alt");
+  await page.keyboard.press("Enter");
+  await page.keyboard.up("Alt");
+  await page.waitForFunction("document.fullscreenElement !== null", { timeout: 5000 }).catch(() => {});
+  if ((await fullScreen()) !== "stage") fail("Alt+Enter did not switch to full screen");
+  await page.keyboard.down("Alt");
+  await page.keyboard.press("Enter");
+  await page.keyboard.up("Alt");
+  await page.waitForFunction("document.fullscreenElement === null", { timeout: 5000 }).catch(() => {});
+  if ((await fullScreen()) !== "") fail("Alt+Enter did not leave full screen");
+  await page.click("#full");
+  await page.waitForFunction("document.fullscreenElement !== null", { timeout: 5000 }).catch(() => {});
+  if ((await fullScreen()) !== "stage") fail("the button did not switch to full screen");
+  if ((await page.evaluate("document.activeElement.id")) !== "screen") fail("the canvas lost the keys");
   console.log(`ok: ${stage}`);
   console.log("the whole session matches");
 }
