@@ -9,7 +9,8 @@
 # DOSBox idles in dos_poll (a key and mouse polling loop) and animates in dos_fade (16 colour
 # registers after every retrace) for both animation spans, the keys of the cross-fade span included.
 # Usage: benchmarks/window_cpu.sh BUILD_DIR [SECONDS]
-#   SECONDS: length of each span, 10 unless given
+#   SECONDS: length of each animation span, 10 unless given; the idle span is twice as long, since
+#   one clock tick of the kernel's accounting is 0.1 % of a core over 10 s
 # FIGURES_ROUNDS: repetitions (3); FIGURES_SIZES: any of "640x480 1280x960 full1366" (all three);
 # FIGURES_CYCLES: DOSBox's fixed cycles (10000); FIGURES_SHOTS: a folder for a screenshot of every
 # subject at every size in the first round (the browser, and the wave animation).
@@ -17,6 +18,7 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: window_cpu.sh BUILD_DIR [SECONDS]}" && pwd)
 seconds=${2:-10}
+idle_seconds=$((seconds * 2))
 rounds=${FIGURES_ROUNDS:-3}
 sizes=${FIGURES_SIZES:-640x480 1280x960 full1366}
 cycles=${FIGURES_CYCLES:-10000}
@@ -129,8 +131,10 @@ moltivan_figures() { # round size presenter
   rm -rf "$work/window"
   mkdir -p "$work/window"
   cp "$archive" "$work/window/"
-  (cd "$work/window" && MOLTIVAN_PRESENTER=$3 MOLTIVAN_VERBOSE=1 exec "$build/moltivan" q < "$work/keys" \
-    > "$work/window.txt" 2> "$work/window-err.txt") &
+  # A settings file or variable of the user's must not change the window.
+  (cd "$work/window" && exec env -u MOLTIVAN_FULLSCREEN -u MOLTIVAN_SCALE XDG_CONFIG_HOME="$work/config" \
+    MOLTIVAN_PRESENTER="$3" MOLTIVAN_VERBOSE=1 "$build/moltivan" q < "$work/keys" > "$work/window.txt" \
+    2> "$work/window-err.txt") &
   pid=$!
   find_window '^moltivan$' || { echo "  no moltivan window: $(cat "$work/window-err.txt")"; pid=""; return; }
   # Xvfb has no window manager to act on Alt+Enter; a borderless window covering the screen is what
@@ -139,10 +143,10 @@ moltivan_figures() { # round size presenter
     xdotool windowmove "$window" 0 0 windowsize "$window" 1366 768
     sleep 1
   fi
-  chosen=$(grep -i -m1 presenter "$work/window-err.txt")
+  chosen=$(tr -d "\r" < "$work/window-err.txt" | grep -i -m1 presenter)
   [ "$round" = 1 ] && echo "  $subject at $size: window $(window_size); ${chosen:-the build prints no presenter}"
   sleep 2 # the fade-in and the first description
-  measure "$round" "$size" "$subject" idle sleep "$seconds"
+  measure "$round" "$size" "$subject" idle sleep "$idle_seconds"
   measure "$round" "$size" "$subject" fades fades
   shot "$subject-$size-browser"
   # Multimedia > Farbwellen nach Dr. Veldtrop: the wave animation runs until a key.
@@ -207,7 +211,7 @@ EOF
   pid=$!
   find_window '^DOSBox' || { echo "  no DOSBox window: $(tail -1 "$work/dos/dosbox.log")"; pid=""; return; }
   sleep 2
-  measure "$round" "$size" "$subject" idle sleep "$seconds"
+  measure "$round" "$size" "$subject" idle sleep "$idle_seconds"
   [ "$round" = 1 ] && echo "  dosbox at $size: window $(window_size); output=surface, scaler $scaler, cycles fixed $cycles"
   shot "dosbox-$size-poll"
   xdotool key Escape # on to dos_fade
@@ -252,7 +256,7 @@ median() { summary "$@" | awk '{ print $1 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b == 0) print "-"; else printf "%.2f", a / b }'; }
 
 echo
-echo "Medians of $rounds rounds (lowest-highest), % of one core over $seconds s; peak resident memory in MB"
+echo "Medians of $rounds rounds (lowest-highest), % of one core over $seconds s ($idle_seconds s idle); peak resident memory in MB"
 printf '%-22s %-18s %-18s %-18s %-18s %-16s %-16s %s\n' size subject idle cross-fades waves "Xvfb, fades" "Xvfb, waves" "peak MB"
 for size in $sizes; do
   for subject in moltivan-gpu moltivan-surface dosbox; do
