@@ -47,7 +47,7 @@ void DecodeDemoPicture(benchmark::State& state) {
     mvtest::Rig rig;
     int32_t position = 0;
     if (!LoadDemo(rig, state, position)) return;
-    for (auto _ : state) mv::PcxDecoderAt(rig.p, 0, 0, position, 1);
+    for (auto _ : state) mv::PcxDecoderAt(rig.p, 0, 0, position, mv::PictureColours::Load);
 }
 BENCHMARK(DecodeDemoPicture);
 

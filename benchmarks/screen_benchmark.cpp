@@ -67,7 +67,7 @@ void DecodeFullScreenPicture(benchmark::State& state) {
     b.Set("BILD.PCX", BusyPicture());
     rig.Load(b.Build());
     const int32_t position = mv::FindResource(rig.p.archive, "BILD.PCX");
-    for (auto _ : state) mv::PcxDecoderAt(rig.p, 0, 0, position, 1);
+    for (auto _ : state) mv::PcxDecoderAt(rig.p, 0, 0, position, mv::PictureColours::Load);
 }
 BENCHMARK(DecodeFullScreenPicture);
 

@@ -12,9 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto rig = mvfuzz::LoadedRig(data + 4, size - 4);
     position = mv::ReachablePosition(rig->p.archive, position);
     mvfuzz::Guarded(*rig, [&] {
-        mv::PcxDecoderAt(rig->p, -1, -1, position, 1);
+        mv::PcxDecoderAt(rig->p, -1, -1, position, mv::PictureColours::Load);
         mv::PcxDecoderAt(rig->p, static_cast<int16_t>(data[0] % 90), static_cast<int16_t>(data[1] * 2),
-                         position, 0);
+                         position, mv::PictureColours::Keep);
     });
     return 0;
 }

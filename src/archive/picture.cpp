@@ -29,7 +29,7 @@ void DecodeRows(Machine& m, CodedRows& rows, int x, int y, int width, int height
 
 } // namespace
 
-void PcxDecoder(Program& p, int16_t& x, int16_t& y, int32_t position, int16_t withPalette) {
+void PcxDecoder(Program& p, int16_t& x, int16_t& y, int32_t position, PictureColours colours) {
     Machine& m = p.m;
     PictureReader reader = OpenPictureBlock(p.archive, position);
     const PictureHeader& h = reader.header;
@@ -40,13 +40,13 @@ void PcxDecoder(Program& p, int16_t& x, int16_t& y, int32_t position, int16_t wi
     }
     if (x < 0) x = static_cast<int16_t>(40 - h.bytesPerLine / 2);
     if (y < 0) y = static_cast<int16_t>(240 - h.lineCount / 2);
-    if (withPalette != 0) p.palette = h.palette;
+    if (colours == PictureColours::Load) p.palette = h.palette;
     DecodeRows(m, reader.rows, x, y, h.bytesPerLine, h.lineCount);
     SetPlaneMask(m, 15);
 }
 
-void PcxDecoderAt(Program& p, int16_t x, int16_t y, int32_t position, int16_t withPalette) {
-    PcxDecoder(p, x, y, position, withPalette);
+void PcxDecoderAt(Program& p, int16_t x, int16_t y, int32_t position, PictureColours colours) {
+    PcxDecoder(p, x, y, position, colours);
 }
 
 } // namespace mv

@@ -24,7 +24,7 @@ void SwitchTitlePicture(Program& p, int shownLayer) {
     std::array<Rgb, 16> current{};
     for (int i = 1; i <= 15; ++i) current[i] = GetPaletteEntry(p.m, i);
     p.titlePictureNumber = static_cast<int16_t>(1 - p.titlePictureNumber);
-    PcxDecoderAt(p, 0, 2, RequireResource(p, TitlePictureName(p.titlePictureNumber)), 1);
+    PcxDecoderAt(p, 0, 2, RequireResource(p, TitlePictureName(p.titlePictureNumber)), PictureColours::Load);
     if (shownLayer != 0) ExchangeLayerEntries(p.palette);
     for (int level = 3; level <= 63; level += 4) {
         for (int i = 1; i <= 15; ++i) {

@@ -197,8 +197,8 @@ void DrawBrowserFrame(Program& p, bool withDivider) {
     FillBox(m, 0, 0, 639, 479, 7);
     FillBox(m, 2, 34, 637, 445, 4);
     if (withDivider) DrawBox(m, 312, 34, 313, 445, 7);
-    PcxDecoderAt(p, 0, 2, RequireResource(p, TitlePictureName(p.titlePictureNumber)), 1);
-    PcxDecoderAt(p, 0, 448, RequireResource(p, "BUTTONS.PCX"), 0);
+    PcxDecoderAt(p, 0, 2, RequireResource(p, TitlePictureName(p.titlePictureNumber)), PictureColours::Load);
+    PcxDecoderAt(p, 0, 448, RequireResource(p, "BUTTONS.PCX"), PictureColours::Keep);
 }
 
 void DrawTitleList(Program& p, int16_t topPosition) {

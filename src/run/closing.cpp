@@ -36,7 +36,7 @@ double SecondsSince(Machine& m, double t0) {
 
 void ShowEndPicture(Program& p) {
     ClearGraphics(p.m);
-    PcxDecoderAt(p, -1, 172, RequireResource(p, "LOGOS.PCX"), 1);
+    PcxDecoderAt(p, -1, 172, RequireResource(p, "LOGOS.PCX"), PictureColours::Load);
     FadeIn(p);
     const double t0 = SecondsSinceMidnight(p.m);
     for (;;) {

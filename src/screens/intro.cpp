@@ -42,7 +42,7 @@ void SetGrey(Machine& m, int index, int level) {
 
 void IntroAnimation(Program& p) {
     Machine& m = p.m;
-    PcxDecoderAt(p, -1, -1, RequireResource(p, "RUNLOGO.PCX"), 0);
+    PcxDecoderAt(p, -1, -1, RequireResource(p, "RUNLOGO.PCX"), PictureColours::Keep);
 
     int band = 0, hue = 0, tick = 0, flash = 0;
     for (bool running = true; running;) {

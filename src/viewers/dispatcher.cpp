@@ -34,7 +34,7 @@ bool ClosesPictureView(const std::string& key) {
 void PictureView(Program& p, int16_t& entryIndex, int16_t topPosition) {
     FadeOut(p);
     FillBox(p.m, 0, 0, 639, 479, 0);
-    PcxDecoderAt(p, -1, -1, EntryOrFiller(p.archive, entryIndex).dataPosition, 1);
+    PcxDecoderAt(p, -1, -1, EntryOrFiller(p.archive, entryIndex).dataPosition, PictureColours::Load);
     FadeIn(p);
     for (;;) {
         const std::string key = ReadKey(p.m);

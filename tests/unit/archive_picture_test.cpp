@@ -58,7 +58,7 @@ TEST(PictureHeader, LargestPictureDecodesAndOneMoreEndsTheRun) {
     {
         Rig rig;
         const int32_t at = LoadPicture(rig, mvtest::SolidPicture(80, 480, 5, mvtest::TestPalette()));
-        EXPECT_FALSE(rig.Run([&] { mv::PcxDecoderAt(rig.p, 0, 0, at, 0); }));
+        EXPECT_FALSE(rig.Run([&] { mv::PcxDecoderAt(rig.p, 0, 0, at, mv::PictureColours::Keep); }));
         EXPECT_EQ(rig.m.vga.mode, mv::DisplayMode::Graphics);
         EXPECT_EQ(mv::PixelColour(rig.m.vga, 0, 0), 5);
         EXPECT_EQ(mv::PixelColour(rig.m.vga, 639, 479), 5);
@@ -70,7 +70,7 @@ TEST(PictureHeader, LargestPictureDecodesAndOneMoreEndsTheRun) {
     for (const Case c : {Case{81, 1}, Case{1, 481}, Case{255, 0}, Case{0, 32767}}) {
         Rig rig;
         const int32_t at = LoadPicture(rig, Block(c.width, c.height, std::string(64, '\x01')));
-        const auto end = rig.Run([&] { mv::PcxDecoderAt(rig.p, 0, 0, at, 0); });
+        const auto end = rig.Run([&] { mv::PcxDecoderAt(rig.p, 0, 0, at, mv::PictureColours::Keep); });
         EXPECT_EQ(end, mv::ProgramEnd::Why::Error) << c.width << "x" << c.height;
         EXPECT_EQ(rig.m.vga.mode, mv::DisplayMode::Text);
         EXPECT_NE(rig.m.console.transcript.find("Datendatei zerstört!"_cp437), std::string::npos);
@@ -91,7 +91,7 @@ TEST(PictureHeader, NegativePlaceIsCentredAndWrittenBack) {
             LoadPicture(rig, mvtest::SolidPicture(static_cast<uint8_t>(c.width),
                                                   static_cast<int16_t>(c.height), 15, mvtest::TestPalette()));
         int16_t x = c.x, y = c.y;
-        mv::PcxDecoder(rig.p, x, y, at, 0);
+        mv::PcxDecoder(rig.p, x, y, at, mv::PictureColours::Keep);
         EXPECT_EQ(x, c.placedX);
         EXPECT_EQ(y, c.placedY);
         const int left = 8 * c.placedX, right = 8 * (c.placedX + c.width) - 1;
@@ -128,7 +128,7 @@ TEST(PictureTokens, RunsAndLiterals) {
         for (int plane = 1; plane < 4; ++plane)
             coded += Bytes({M, static_cast<int>(std::max(c.width, 1)), 0x10 * plane});
         const int32_t at = LoadPicture(rig, Block(c.width, 1, coded));
-        mv::PcxDecoderAt(rig.p, 0, 0, at, 0);
+        mv::PcxDecoderAt(rig.p, 0, 0, at, mv::PictureColours::Keep);
         for (size_t i = 0; i < c.expected.size(); ++i)
             EXPECT_EQ(PlaneByte(rig, 0, 0, static_cast<int>(i)), static_cast<uint8_t>(c.expected[i]))
                 << c.what << " column " << i;
@@ -145,7 +145,7 @@ TEST(PictureTokens, PlanesAreWrittenInOrderThroughTheirMasks) {
     for (int row = 0; row < 2; ++row)
         for (int plane = 0; plane < 4; ++plane) coded += Bytes({0x80 >> plane, row + 1});
     const int32_t at = LoadPicture(rig, Block(2, 2, coded));
-    mv::PcxDecoderAt(rig.p, 10, 100, at, 0);
+    mv::PcxDecoderAt(rig.p, 10, 100, at, mv::PictureColours::Keep);
     for (int row = 0; row < 2; ++row)
         for (int plane = 0; plane < 4; ++plane) {
             EXPECT_EQ(PlaneByte(rig, plane, 100 + row, 10), 0x80 >> plane);
@@ -165,16 +165,16 @@ TEST(PicturePalette, TakenOnlyOnRequestAndNeverShown) {
     rig.p.palette = before;
     const auto dac = rig.m.vga.dac;
 
-    mv::PcxDecoderAt(rig.p, 0, 0, at, 0);
+    mv::PcxDecoderAt(rig.p, 0, 0, at, mv::PictureColours::Keep);
     EXPECT_EQ(rig.p.palette, before);
-    mv::PcxDecoderAt(rig.p, 0, 0, at, 1);
+    mv::PcxDecoderAt(rig.p, 0, 0, at, mv::PictureColours::Load);
     EXPECT_EQ(rig.p.palette, mvtest::TestPalette());
     EXPECT_EQ(rig.m.vga.dac, dac);
     // H = 0 and a negative H write nothing.
     EXPECT_TRUE(ScreenIs(rig, 0x5A));
     const int32_t negative = LoadPicture(rig, Block(10, -3, std::string(40, '\x01')));
     FillScreen(rig, 0x5A);
-    mv::PcxDecoderAt(rig.p, 0, 0, negative, 0);
+    mv::PcxDecoderAt(rig.p, 0, 0, negative, mv::PictureColours::Keep);
     EXPECT_TRUE(ScreenIs(rig, 0x5A));
     EXPECT_EQ(rig.m.vga.planeMask, 15);
 }
@@ -206,7 +206,7 @@ TEST(PictureChunks, PictureAcrossManyChunksDecodesAsOnePiece) {
     ASSERT_GT(coded.size(), 10u * 8000u);
     Rig rig;
     const int32_t at = LoadPicture(rig, Block(width, height, coded));
-    mv::PcxDecoderAt(rig.p, 0, 0, at, 0);
+    mv::PcxDecoderAt(rig.p, 0, 0, at, mv::PictureColours::Keep);
     for (int row = 0; row < height; ++row)
         for (int plane = 0; plane < 4; ++plane)
             for (int col = 0; col < width; ++col)
@@ -224,7 +224,7 @@ TEST(PictureFaults, CountAboveEightyBeepsAndKeepsWhatWasDrawn) {
     coded += Bytes({0x09, 0x09, 0x09, 0x09});
     const int32_t at = LoadPicture(rig, Block(1, 4, coded));
     FillScreen(rig, 0xAA);
-    EXPECT_FALSE(rig.Run([&] { mv::PcxDecoderAt(rig.p, 0, 0, at, 0); }));
+    EXPECT_FALSE(rig.Run([&] { mv::PcxDecoderAt(rig.p, 0, 0, at, mv::PictureColours::Keep); }));
     for (int plane = 0; plane < 4; ++plane) {
         EXPECT_EQ(PlaneByte(rig, plane, 0, 0), 0x01);
         EXPECT_EQ(PlaneByte(rig, plane, 1, 0), 0x01);
@@ -255,7 +255,7 @@ TEST(PictureFaults, DataEndingEarlyStopsWhereItEnds) {
         Rig rig;
         const int32_t at = LoadPicture(rig, Block(2, 3, c.coded));
         FillScreen(rig, 0xAA);
-        EXPECT_FALSE(rig.Run([&] { mv::PcxDecoderAt(rig.p, 0, 0, at, 0); })) << c.what;
+        EXPECT_FALSE(rig.Run([&] { mv::PcxDecoderAt(rig.p, 0, 0, at, mv::PictureColours::Keep); })) << c.what;
         if (!c.coded.empty()) {
             for (int plane = 0; plane < 4; ++plane)
                 EXPECT_EQ(PlaneByte(rig, plane, 0, 1), plane + 1) << c.what;
@@ -274,7 +274,7 @@ TEST(PictureFaults, PositionsOutsideTheFileDrawNothing) {
     LoadPicture(rig, Block(2, 2, std::string(16, '\x01')));
     FillScreen(rig, 0x5A);
     for (int32_t at : {-1, -1000000, INT32_MAX, 1 << 30}) {
-        EXPECT_FALSE(rig.Run([&] { mv::PcxDecoderAt(rig.p, -1, -1, at, 1); })) << at;
+        EXPECT_FALSE(rig.Run([&] { mv::PcxDecoderAt(rig.p, -1, -1, at, mv::PictureColours::Load); })) << at;
         EXPECT_TRUE(ScreenIs(rig, 0x5A)) << at;
     }
 }

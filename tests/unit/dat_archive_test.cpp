@@ -262,7 +262,7 @@ TEST(DatPictureBlock, TheProgramDecodesWhatTheEncoderWrites) {
         mvtest::ArchiveBuilder b = mvtest::StandardArchive();
         b.entries = {{0, "Bild", "BILD.PCX", {}, block, ""}};
         rig.Load(b.Build());
-        mv::PcxDecoderAt(rig.p, 0, 0, rig.p.archive.directory[0].dataPosition, 1);
+        mv::PcxDecoderAt(rig.p, 0, 0, rig.p.archive.directory[0].dataPosition, mv::PictureColours::Load);
         for (int row = 0; row < c.height; ++row)
             for (int plane = 0; plane < 4; ++plane)
                 for (int col = 0; col < c.widthBytes; ++col)
@@ -377,7 +377,7 @@ TEST(DatBuild, TheProgramReadsTheBuiltArchive) {
 
     // The entry picture shows the PNG's pixels and its palette scaled to 6 bits.
     const std::vector<uint8_t> sun = WritePicture(f, "pics/sun.png", 48, 30, 16);
-    mv::PcxDecoderAt(rig.p, 0, 0, a.directory[4].dataPosition, 1);
+    mv::PcxDecoderAt(rig.p, 0, 0, a.directory[4].dataPosition, mv::PictureColours::Load);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 48; ++x) {
             int colour = 0;

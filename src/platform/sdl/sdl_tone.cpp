@@ -63,16 +63,16 @@ void PrepareTone(SdlTone& tone) {
     if (!tone.tried && tone.volume > 0) OpenDevice(tone);
 }
 
-void StartTone(SdlTone& tone, int hz, double seconds) {
+void StartTone(SdlTone& tone, int tone_hz, double sound_s) {
     PrepareTone(tone);
     if (tone.device == 0) return;
     if (!tone.running) SDL_PauseAudioDevice(tone.device, 0);
     tone.running = true;
     SDL_LockAudioDevice(tone.device);
-    const bool audible = hz > 0 && 2 * hz < tone.rate;
-    tone.voice.step = audible ? static_cast<double>(hz) / tone.rate : 0;
+    const bool audible = tone_hz > 0 && 2 * tone_hz < tone.rate;
+    tone.voice.step = audible ? static_cast<double>(tone_hz) / tone.rate : 0;
     tone.voice.gain = tone.volume;
-    tone.voice.remaining = audible ? static_cast<int64_t>(seconds * tone.rate) : 0;
+    tone.voice.remaining = audible ? static_cast<int64_t>(sound_s * tone.rate) : 0;
     SDL_UnlockAudioDevice(tone.device);
 }
 

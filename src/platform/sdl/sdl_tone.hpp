@@ -28,8 +28,8 @@ struct SdlTone {
 
 // Opens the audio device ahead of the first tone, so that tone is not delayed by it.
 void PrepareTone(SdlTone& tone);
-// Starts sounding hz for seconds, replacing a tone that still sounds.
-void StartTone(SdlTone& tone, int hz, double seconds);
+// Starts sounding tone_hz for sound_s, replacing a tone that still sounds.
+void StartTone(SdlTone& tone, int tone_hz, double sound_s);
 // Stops the device's work once a tone has died away, so that silence costs nothing.
 void RestWhenSilent(SdlTone& tone);
 void CloseTone(SdlTone& tone);
