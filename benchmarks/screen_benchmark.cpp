@@ -3,6 +3,7 @@
 #include "archive/archive.hpp"
 #include "archive/picture.hpp"
 #include "export/pcx_writer.hpp"
+#include "platform/pixel_rows.hpp"
 #include "platform/render.hpp"
 #include "platform/vga.hpp"
 #include "support/archive_builder.hpp"
@@ -33,10 +34,31 @@ std::string BusyPicture() {
 void Fill(mv::Machine& m) {
     mv::SetGraphicsMode(m);
     for (int y = 0; y < 480; ++y)
-        for (int p = 0; p < 4; ++p)
-            for (int x = 0; x < 80; ++x)
-                m.vga.planes[p][static_cast<size_t>(y * 80 + x)] = static_cast<uint8_t>(x * 7 + y * p);
+        for (int p = 0; p < 4; ++p) {
+            std::vector<uint8_t> row(80);
+            for (int x = 0; x < 80; ++x) row[static_cast<size_t>(x)] = static_cast<uint8_t>(x * 7 + y * p);
+            mv::SetPlaneMask(m, static_cast<uint8_t>(1 << p));
+            mv::WriteBytes(m, y * 80, row.data(), row.size());
+        }
+    mv::SetPlaneMask(m, 15);
 }
+
+// What a window presenter does for a whole frame: the index mirror to 32-bit pixels.
+void IndicesToPixels(benchmark::State& state) {
+    mv::Machine m;
+    Fill(m);
+    const mv::PixelTable table = mv::MakePixelTable(mv::ArgbColours(m.vga), 4);
+    std::vector<uint32_t> pixels(640 * 480);
+    for (auto _ : state) {
+        for (int y = 0; y < 480; ++y)
+            mv::IndicesToPixels(m.vga.indices.data() + y * 640, 640, table,
+                                reinterpret_cast<uint8_t*>(pixels.data() + y * 640));
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 640 * 480 * 4);
+}
+BENCHMARK(IndicesToPixels);
 
 void PlanarToRgba(benchmark::State& state) {
     mv::Machine m;

@@ -3,6 +3,7 @@
 // A Host (host.hpp) is the only bridge between this model and the outside world.
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <random>
@@ -21,6 +22,7 @@ constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 constexpr int kBytesPerRow = 80;
 constexpr int kPlaneSize = kBytesPerRow * kScreenHeight;
+constexpr int kScreenPixels = kScreenWidth * kScreenHeight;
 
 enum class DisplayMode : uint8_t { Text, Graphics };
 
@@ -42,11 +44,24 @@ inline constexpr std::array<Rgb, 16> kDefaultColours = {{{0, 0, 0},
                                                          {63, 63, 21},
                                                          {63, 63, 63}}};
 
+constexpr std::array<uint16_t, kScreenHeight> OnlyColourZero() {
+    std::array<uint16_t, kScreenHeight> rows{};
+    for (auto& r : rows) r = 1;
+    return rows;
+}
+
 struct Vga {
     std::array<std::array<uint8_t, kPlaneSize>, 4> planes{};
     uint8_t planeMask = 15;
     std::array<Rgb, 16> dac = kDefaultColours;
     DisplayMode mode = DisplayMode::Text;
+    // The colour index of every pixel, kept in step with the planes by every write, so that a host
+    // turns a row into pixels without gathering bits from four planes.
+    std::array<uint8_t, kScreenPixels> indices{};
+    // Rows written or recoloured since a host last took them (TakeChangedRows in vga.hpp).
+    std::bitset<kScreenHeight> changedRows;
+    // For each row not in changedRows, the colour indices it holds, one bit an index.
+    std::array<uint16_t, kScreenHeight> rowColours = OnlyColourZero();
     // Bumped on every change that shows, so hosts convert only when something changed.
     uint64_t generation = 0;
 };

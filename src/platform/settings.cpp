@@ -115,7 +115,7 @@ Settings ReadSettings(std::string_view fileText, const std::string& fileName, co
             continue;
         }
         if (const auto bad = Apply(s, info->key, value))
-            warnings.push_back(where + info->name.data() + " = " + std::string(value) + ": " + *bad +
+            warnings.push_back(where + std::string(info->name) + " = " + std::string(value) + ": " + *bad +
                                "; ignored");
     }
     for (const KeyInfo& k : kKeys) {

@@ -1,9 +1,11 @@
 #include "platform/vga.hpp"
 
 #include "platform/host.hpp"
+#include "platform/planar.hpp"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace mv {
 
@@ -11,6 +13,21 @@ namespace {
 
 void Changed(Machine& m) {
     ++m.vga.generation;
+}
+
+void RowsChanged(Vga& vga, int first, int last) {
+    for (int y = first; y <= last; ++y) vga.changedRows.set(static_cast<size_t>(y));
+}
+
+// The index mirror of the plane bytes [from, to), after they were written.
+void SyncIndices(Vga& vga, int64_t from, int64_t to) {
+    for (int64_t o = from; o < to; ++o)
+        StoreChunky(vga.indices.data() + 8 * o, ChunkyAt(vga, static_cast<size_t>(o)));
+    RowsChanged(vga, static_cast<int>(from / kBytesPerRow), static_cast<int>((to - 1) / kBytesPerRow));
+}
+
+void EverythingChanged(Vga& vga) {
+    vga.changedRows.set();
 }
 
 // Writes bit value (0/1) of colour into every plane at one pixel, without the plane mask.
@@ -21,6 +38,8 @@ inline void PutPixel(Vga& vga, int x, int y, uint8_t colour) {
         uint8_t& b = vga.planes[p][static_cast<size_t>(offset)];
         b = (colour >> p) & 1 ? static_cast<uint8_t>(b | bit) : static_cast<uint8_t>(b & ~bit);
     }
+    vga.indices[static_cast<size_t>(y * kScreenWidth + x)] = colour;
+    vga.changedRows.set(static_cast<size_t>(y));
 }
 
 inline bool OnScreen(int x, int y) {
@@ -48,6 +67,8 @@ void Span(Vga& vga, int x1, int x2, int y, uint8_t colour) {
                   plane.begin() + static_cast<std::ptrdiff_t>(last), fill);
         put(last, lastMask);
     }
+    std::fill_n(vga.indices.begin() + y * kScreenWidth + x1, x2 - x1 + 1, colour);
+    vga.changedRows.set(static_cast<size_t>(y));
 }
 
 void HorizontalSpan(Vga& vga, int x1, int x2, int y, uint8_t colour) {
@@ -65,6 +86,8 @@ bool GraphicsAvailable(Machine& m) {
 
 void SetGraphicsMode(Machine& m) {
     for (auto& plane : m.vga.planes) plane.fill(0);
+    m.vga.indices.fill(0);
+    EverythingChanged(m.vga);
     m.vga.planeMask = 15;
     m.vga.dac = kDefaultColours;
     m.vga.mode = DisplayMode::Graphics;
@@ -79,12 +102,15 @@ void SetTextMode(Machine& m) {
     ++m.console.generation;
     m.vga.dac = kDefaultColours;
     m.vga.mode = DisplayMode::Text;
+    EverythingChanged(m.vga);
     Changed(m);
     if (m.host) m.host->ModeChanged(m);
 }
 
 void ClearGraphics(Machine& m) {
     for (auto& plane : m.vga.planes) plane.fill(0);
+    m.vga.indices.fill(0);
+    EverythingChanged(m.vga);
     Changed(m);
 }
 
@@ -96,6 +122,7 @@ void WriteByte(Machine& m, int32_t offset, uint8_t value) {
     if (offset < 0 || offset >= kPlaneSize) return;
     for (int p = 0; p < 4; ++p)
         if (m.vga.planeMask & (1 << p)) m.vga.planes[p][static_cast<size_t>(offset)] = value;
+    SyncIndices(m.vga, offset, offset + 1);
     Changed(m);
 }
 
@@ -106,6 +133,7 @@ void WriteBytes(Machine& m, int32_t offset, const uint8_t* bytes, size_t count) 
     for (int p = 0; p < 4; ++p)
         if (m.vga.planeMask & (1 << p))
             std::copy(bytes + (from - start), bytes + (to - start), m.vga.planes[p].begin() + from);
+    SyncIndices(m.vga, from, to);
     Changed(m);
 }
 
@@ -116,6 +144,7 @@ void FillBytes(Machine& m, int32_t offset, uint8_t value, size_t count) {
     for (int p = 0; p < 4; ++p)
         if (m.vga.planeMask & (1 << p))
             std::fill(m.vga.planes[p].begin() + from, m.vga.planes[p].begin() + to, value);
+    SyncIndices(m.vga, from, to);
     Changed(m);
 }
 
@@ -172,9 +201,15 @@ void FillBox(Machine& m, int x1, int y1, int x2, int y2, uint8_t colour) {
 
 void SetColourRegister(Machine& m, int index, Rgb colour) {
     if (index < 0 || index > 15) return;
-    m.vga.dac[static_cast<size_t>(index)] = {static_cast<uint8_t>(colour.r & 63),
-                                             static_cast<uint8_t>(colour.g & 63),
-                                             static_cast<uint8_t>(colour.b & 63)};
+    const Rgb value{static_cast<uint8_t>(colour.r & 63), static_cast<uint8_t>(colour.g & 63),
+                    static_cast<uint8_t>(colour.b & 63)};
+    Vga& vga = m.vga;
+    if (!(vga.dac[static_cast<size_t>(index)] == value)) {
+        const auto bit = static_cast<uint16_t>(1u << index);
+        for (size_t y = 0; y < kScreenHeight; ++y)
+            if (vga.rowColours[y] & bit) vga.changedRows.set(y);
+    }
+    vga.dac[static_cast<size_t>(index)] = value;
     Changed(m);
     ++m.console.generation;
 }
@@ -182,6 +217,27 @@ void SetColourRegister(Machine& m, int index, Rgb colour) {
 Rgb GetColourRegister(const Machine& m, int index) {
     if (index < 0 || index > 15) return {};
     return m.vga.dac[static_cast<size_t>(index)];
+}
+
+std::bitset<kScreenHeight> TakeChangedRows(Vga& vga) {
+    const std::bitset<kScreenHeight> changed = vga.changedRows;
+    for (size_t y = 0; y < kScreenHeight; ++y) {
+        if (!changed.test(y)) continue;
+        // Most rows are long runs of one colour: a word equal to the one before adds nothing.
+        const uint8_t* row = vga.indices.data() + y * kScreenWidth;
+        uint16_t colours = 0;
+        uint64_t previous = ~uint64_t{0};
+        for (int x = 0; x < kScreenWidth; x += 8) {
+            uint64_t word;
+            std::memcpy(&word, row + x, 8);
+            if (word == previous) continue;
+            previous = word;
+            for (int i = 0; i < 8; ++i) colours = static_cast<uint16_t>(colours | (1u << (row[x + i] & 15)));
+        }
+        vga.rowColours[y] = colours;
+    }
+    vga.changedRows.reset();
+    return changed;
 }
 
 uint8_t PixelColour(const Vga& vga, int x, int y) {

@@ -5,7 +5,8 @@
 # with F4, a page and its export, Esc out of the viewer, a row and the title band clicked, Esc to
 # quit. Each window screenshot must equal the headless snapshot pixel for pixel, each terminal screen
 # the headless console text, and the exported files must be the same bytes. Differences are written
-# to BUILD_DIR/tests/e2e-session/.
+# to BUILD_DIR/tests/e2e-session/. MOLTIVAN_PRESENTER is passed on to the program, and
+# E2E_SCREEN (800x600 unless set) is the size of the X screen, which sets the window's factor.
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
 build=$1
@@ -16,7 +17,8 @@ archive="$build/demo/MOLTIVAN.DAT"
 [ -f "$archive" ] || skip_unless_ci "no demo archive at $archive"
 [ -x "$build/tests/png-compare" ] || { echo "FAIL: no $build/tests/png-compare"; exit 1; }
 
-out="$build/tests/e2e-session"
+screen=${E2E_SCREEN:-800x600}
+out="$build/tests/e2e-session${MOLTIVAN_PRESENTER:+-$MOLTIVAN_PRESENTER}-$screen"
 rm -rf "$out"
 mkdir -p "$out"
 work=$(mktemp -d)
@@ -100,19 +102,19 @@ grep -q "end program" "$work/headless/out/report.txt" ||
   fail "the headless run did not end: $(tail -1 "$work/headless/out/report.txt")"
 expected="$work/headless/out"
 
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || skip_unless_ci "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(cat "$work/display")"
 # The system pointer stays off the window, so the program's pointer is where the program put it.
-xdotool mousemove 799 599
+xdotool mousemove $((${screen%x*} - 1)) $((${screen#*x} - 1))
 
 # An 80 x 25 terminal with no status line; the pane stays open with what the program left on it.
 started_s=$(date +%s)
 printf 'set -g status off\n' > "$work/tmux.conf"
 tmux -L "$sock" -f "$work/tmux.conf" new-session -d -x 80 -y 25 -s t \
-  "cd $work/sdl && env -i PATH=$PATH HOME=$work ASAN_OPTIONS=${ASAN_OPTIONS:-} UBSAN_OPTIONS=${UBSAN_OPTIONS:-} TERM=xterm-256color LANG=C.UTF-8 DISPLAY=$DISPLAY $build/moltivan s; echo \$? > $work/rc; exec sleep 3600"
+  "cd $work/sdl && env -i PATH=$PATH HOME=$work ASAN_OPTIONS=${ASAN_OPTIONS:-} UBSAN_OPTIONS=${UBSAN_OPTIONS:-} TERM=xterm-256color LANG=C.UTF-8 DISPLAY=$DISPLAY MOLTIVAN_PRESENTER=${MOLTIVAN_PRESENTER:-} $build/moltivan s; echo \$? > $work/rc; exec sleep 3600"
 pane() { tmux -L "$sock" capture-pane -t t -p "$@"; }
 
 # The highlighted chooser row (1-based) in the terminal and in the headless console picture.

@@ -57,7 +57,8 @@ kill -0 "$pid" 2> /dev/null || fail "the run ended: $(cat "$work/err.txt")"
 shots=("$work"/moltivan-*.png)
 [ "${#shots[@]}" -eq 2 ] || fail "expected two screenshots, found ${#shots[@]}"
 echo "processor time: $held ticks of $hz a second while F3 was held 3 s, $after in the 2 s from 1 s after the release"
-[ "$held" -gt $((hz / 10)) ] || fail "holding F3 did not keep the program busy ($held ticks): no key repeats?"
+# Idle costs at most 0.3 % of a core (1 tick in 3 s); the repeats' title switches cost several times that.
+[ "$held" -gt $((hz / 25)) ] || fail "holding F3 did not keep the program busy ($held ticks): no key repeats?"
 cmp -s "${shots[0]}" "${shots[1]}" || fail "the screen still changed more than a second after the release"
 [ "$after" -le $((hz / 5)) ] || fail "the program was still busy after the release: $after ticks in 2 s"
 xdotool key Escape

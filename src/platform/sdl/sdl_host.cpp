@@ -114,8 +114,12 @@ struct SdlHostState {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) EndProgram(ProgramEnd::Why::WindowClosed);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) MouseDropButtons(m.mouse);
-            window.dirty = true;
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                window.dirty = true;
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: window.dirty = true; break;
         case SDL_KEYDOWN:
             if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
                 (e.key.keysym.mod & KMOD_ALT)) {

@@ -3,8 +3,10 @@
 #include "platform/mouse_driver.hpp"
 #include "platform/render.hpp"
 #include "platform/sdl/quiet_errors.hpp"
+#include "platform/vga.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace mv {
 
@@ -19,19 +21,31 @@ PointerLook LookOf(const MouseDriver& d) {
     return look;
 }
 
-PictureRect Placement(const SdlWindow& w) {
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(w.renderer, &width, &height);
-    return FitPicture(width, height);
+// The rows a pointer look covers on the screen.
+void AddPointerRows(ScreenRows& rows, const PointerLook& look) {
+    if (!look.visible) return;
+    const int top = look.y - look.hotY;
+    for (int y = std::max(top, 0); y <= std::min(top + 15, kScreenHeight - 1); ++y)
+        rows.set(static_cast<size_t>(y));
 }
 
 } // namespace
+
+void DrawableSize(const SdlWindow& w, int& width, int& height) {
+    width = height = 0;
+    if (w.renderer)
+        SDL_GetRendererOutputSize(w.renderer, &width, &height);
+    else if (w.window)
+        SDL_GetWindowSizeInPixels(w.window, &width, &height);
+}
 
 bool ReachDisplay(std::string& error) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // Ctrl+C belongs to the terminal console
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The window surface goes straight to the display, not through an OpenGL texture of SDL's.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const QuietErrors quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
@@ -63,19 +77,23 @@ bool OpenSdlWindow(SdlWindow& w, std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(w.window, 320, 240);
-    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
-    if (w.renderer == nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
-    if (w.renderer != nullptr)
-        w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                      kScreenWidth, kScreenHeight);
-    if (w.texture == nullptr) {
-        error = SDL_GetError();
+    PresenterChoice choice;
+    {
+        const QuietErrors quiet;
+        choice = ChoosePresenter(w.window);
+    }
+    w.presenter = choice.presenter;
+    w.renderer = choice.renderer;
+    const bool opened =
+        w.presenter == Presenter::Gpu ? OpenGpuPresenter(w, error) : OpenSurfacePresenter(w, error);
+    if (!opened) {
         CloseSdlWindow(w);
         return false;
     }
-    SDL_SetTextureScaleMode(w.texture, SDL_ScaleModeNearest);
-    w.pixels.assign(static_cast<size_t>(kScreenWidth * kScreenHeight), 0xFF000000u);
-    w.shownGeneration = ~uint64_t{0};
+    if (Verbose())
+        std::fprintf(stderr, "moltivan: %s presenter: %s\r\n",
+                     w.presenter == Presenter::Gpu ? "gpu" : "surface", choice.why.c_str());
+    w.tableStale = true;
     w.shownPointer = {};
     w.dirty = true;
     SDL_GetGlobalMouseState(&w.systemX, &w.systemY);
@@ -86,36 +104,59 @@ bool OpenSdlWindow(SdlWindow& w, std::string& error) {
 }
 
 void CloseSdlWindow(SdlWindow& w) {
-    if (w.texture) SDL_DestroyTexture(w.texture);
-    if (w.renderer) SDL_DestroyRenderer(w.renderer);
+    CloseGpuPresenter(w);
+    CloseSurfacePresenter(w);
+    if (w.format) SDL_FreeFormat(w.format);
+    w.format = nullptr;
     if (w.window) SDL_DestroyWindow(w.window);
-    w.texture = nullptr, w.renderer = nullptr, w.window = nullptr;
+    w.window = nullptr;
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 const std::vector<uint32_t>& ShownPicture(SdlWindow& w, const Machine& m) {
-    const PointerLook look = LookOf(m.mouse);
-    if (m.vga.generation != w.shownGeneration || !(look == w.shownPointer)) {
-        RenderGraphics(m, w.pixels.data());
-        w.shownGeneration = m.vga.generation;
-        w.shownPointer = look;
-        w.dirty = true;
-    }
-    return w.pixels;
+    w.screenshot.resize(static_cast<size_t>(kScreenPixels));
+    RenderGraphics(m, w.screenshot.data());
+    return w.screenshot;
 }
 
-void PresentGraphics(SdlWindow& w, const Machine& m) {
-    if (w.renderer == nullptr) return;
-    ShownPicture(w, m);
-    if (!w.dirty) return;
-    SDL_UpdateTexture(w.texture, nullptr, w.pixels.data(), kScreenWidth * 4);
-    const PictureRect r = Placement(w);
-    const SDL_Rect target{r.x, r.y, r.w, r.h};
-    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(w.renderer);
-    SDL_RenderCopy(w.renderer, w.texture, nullptr, &target);
-    SDL_RenderPresent(w.renderer);
-    w.dirty = false;
+void RebuildPixelTable(SdlWindow& w, const Vga& vga) {
+    if (w.format == nullptr) return;
+    std::array<uint32_t, 16> pixels{};
+    for (size_t i = 0; i < 16; ++i) {
+        const Rgb c = vga.dac[i];
+        pixels[i] = SDL_MapRGB(w.format, Scale6To8(c.r), Scale6To8(c.g), Scale6To8(c.b));
+    }
+    w.table = MakePixelTable(pixels, w.format->BytesPerPixel);
+    w.shownColours = vga.dac;
+    w.tableStale = false;
+}
+
+void ConvertRow(SdlWindow& w, const Machine& m, int y, uint8_t* out) {
+    const uint8_t* indices = m.vga.indices.data() + y * kScreenWidth;
+    IndicesToPixels(indices, kScreenWidth, w.table, out);
+    DrawPointerRow(m.mouse, y, indices, w.table, out);
+}
+
+void PresentGraphics(SdlWindow& w, Machine& m) {
+    if (w.window == nullptr) return;
+    ScreenRows rows = TakeChangedRows(m.vga);
+    if (w.dirty) rows.set();
+    const PointerLook look = LookOf(m.mouse);
+    if (!(m.vga.dac == w.shownColours) || w.tableStale) {
+        // A colour the pointer shows may have changed without any row of the screen holding it.
+        AddPointerRows(rows, look);
+        RebuildPixelTable(w, m.vga);
+    }
+    if (!(look == w.shownPointer)) {
+        AddPointerRows(rows, w.shownPointer);
+        AddPointerRows(rows, look);
+        w.shownPointer = look;
+    }
+    if (rows.none()) return;
+    if (w.presenter == Presenter::Gpu)
+        PresentRowsGpu(w, m, rows);
+    else
+        PresentRowsSurface(w, m, rows);
 }
 
 void ToggleFullScreen(SdlWindow& w) {
@@ -133,7 +174,7 @@ void SetWindowFactor(SdlWindow& w, int factor) {
 void WindowToScreen(const SdlWindow& w, int x, int y, int& screenX, int& screenY) {
     int windowWidth = 1, windowHeight = 1, outputWidth = 1, outputHeight = 1;
     SDL_GetWindowSize(w.window, &windowWidth, &windowHeight);
-    SDL_GetRendererOutputSize(w.renderer, &outputWidth, &outputHeight);
+    DrawableSize(w, outputWidth, outputHeight);
     const PictureRect r = FitPicture(outputWidth, outputHeight);
     if (r.w <= 0 || r.h <= 0 || windowWidth <= 0 || windowHeight <= 0) return;
     const double px = static_cast<double>(x) * outputWidth / windowWidth - r.x;
@@ -152,7 +193,7 @@ void WarpToScreen(SdlWindow& w, int screenX, int screenY) {
     // The desktop pointer is only taken along while the user works in the window.
     if (!over || SDL_GetKeyboardFocus() != w.window) return;
     int outputWidth = 1, outputHeight = 1;
-    SDL_GetRendererOutputSize(w.renderer, &outputWidth, &outputHeight);
+    DrawableSize(w, outputWidth, outputHeight);
     if (outputWidth <= 0 || outputHeight <= 0) return;
     const PictureRect r = FitPicture(outputWidth, outputHeight);
     const double px = r.x + (screenX + 0.5) * r.w / kScreenWidth;

@@ -1,0 +1,31 @@
+#pragma once
+// Colour indices to pixels of a window's format through a table of 16 entries, and the pointer
+// composed over such pixels.
+
+#include "platform/machine.hpp"
+
+#include <array>
+#include <cstdint>
+
+namespace mv {
+
+struct PixelTable {
+    int bytesPerPixel = 4; // 1, 2, 3 or 4
+    std::array<uint32_t, 16> pixel{};
+    std::array<uint64_t, 256> pairs{};              // two 4-byte pixels, left index in the low nibble
+    std::array<std::array<uint8_t, 16>, 4> bytes{}; // byte k of each 4-byte pixel as it lies in memory
+};
+
+PixelTable MakePixelTable(const std::array<uint32_t, 16>& pixels, int bytesPerPixel);
+// The colour registers as 0xFFRRGGBB.
+std::array<uint32_t, 16> ArgbColours(const Vga& vga);
+
+void IndicesToPixels(const uint8_t* indices, int count, const PixelTable& t, uint8_t* out);
+
+// The rows the pointer covers when it is shown; false when it is hidden or off the screen.
+bool PointerRows(const MouseDriver& d, int& first, int& last);
+// Draws the pointer's part of screen row y over that row's pixels; rowIndices are the row's colours.
+void DrawPointerRow(const MouseDriver& d, int y, const uint8_t* rowIndices, const PixelTable& t,
+                    uint8_t* row);
+
+} // namespace mv
