@@ -10,8 +10,10 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DMOLTIVAN_SANITIZE=ON -DCMAKE_BUILD
   -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS >/dev/null
 cmake --build "$build" -j"$jobs"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --test-dir "$build" --output-on-failure -j"$jobs" -E '^shell\.(sdl_|e2e_)'
+# The tests of the real window and terminal, as tests/CMakeLists.txt runs them alone.
+window='^shell\.((sdl_|e2e_|web_).*|.*xvfb.*)$'
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --test-dir "$build" --output-on-failure -j"$jobs" -E "$window"
 # The SDL build's system libraries (D-Bus, X, GL drivers) keep allocations to the end and are
 # unloaded before the leak check could name them, so those tests run without it; one at a time,
 # since each waits in real time for its window and terminal, and several at once can miss those waits.
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest --test-dir "$build" --output-on-failure -j1 -R '^shell\.(sdl_|e2e_)'
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest --test-dir "$build" --output-on-failure -j1 -R "$window"
