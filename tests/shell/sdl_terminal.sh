@@ -7,7 +7,8 @@
 # - every ending signal (128 + n), every crash signal (the terminal first), SIGXFSZ ignored;
 # - raw keys also with TERM=dumb and with standard output a pipe; Esc then Enter leaves the setup;
 # - a 40 x 10 terminal: the top left of the console, one line on stderr, redrawn after a resize;
-# - standard input at its end or closed, and no display: one line on stderr, exit status 1.
+# - standard input at its end or closed, and no display: one line on stderr, exit status 1;
+# - no archive, a folder or an empty file in its place: the message and exit status 1.
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
 build=$(cd "$1" && pwd)
@@ -115,6 +116,24 @@ status=$?
 [ -s "$work/nodisplay.out" ] && fail "no display: the setup started: $(cat "$work/nodisplay.out")"
 [ "$(wc -l < "$work/nodisplay.err")" -eq 1 ] && grep -q "cannot open the window" "$work/nodisplay.err" ||
   fail "no display: stderr: $(cat "$work/nodisplay.err")"
+
+# Exit statuses of the archive tests: status | what MOLTIVAN.DAT is | tail | the last line printed.
+archive_cases=(
+  "1|none|q|Die Datendatei fehlt oder befindet sich nicht im aktuellen Verzeichnis!"
+  "1|folder|q|Die Datendatei fehlt oder befindet sich nicht im aktuellen Verzeichnis!"
+  "1|empty|q|Datendatei unvollständig: SCHRIFT.FNT fehlt!"
+  "0|empty|?|   ? oder H  -  Diese Hilfe anzeigen"
+)
+for c in "${archive_cases[@]}"; do
+  IFS='|' read -r want kind tail line <<< "$c"
+  dir=$work/archive-$kind && rm -rf "$dir" && mkdir -p "$dir"
+  case "$kind" in folder) mkdir "$dir/MOLTIVAN.DAT" ;; empty) touch "$dir/MOLTIVAN.DAT" ;; esac
+  (cd "$dir" && timeout 60 "$build/moltivan" "$tail" < /dev/null > out 2> err)
+  status=$?
+  [ "$status" -eq "$want" ] || fail "MOLTIVAN.DAT $kind, tail $tail: exit status $status, not $want"
+  [ "$(tail -1 "$dir/out")" = "$line" ] || fail "MOLTIVAN.DAT $kind, tail $tail: $(tail -2 "$dir/out")"
+  [ -s "$dir/err" ] && fail "MOLTIVAN.DAT $kind, tail $tail: stderr: $(cat "$dir/err")"
+done
 
 # Standard output not a terminal: plain text, no control sequences.
 (cd "$work" && "$build/moltivan" '?' > plain < /dev/null) || fail "plain help page: exit status $?"
