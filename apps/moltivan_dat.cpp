@@ -29,6 +29,9 @@ constexpr const char* kUsage =
     "           picture and the resources every archive needs. Then:\n"
     "           moltivan-dat build DIR/manifest.json -o DIR/MOLTIVAN.DAT\n"
     "\n"
+    "list, extract and check read only the blocks that positions point to, and refuse what is\n"
+    "not a regular file (a folder, a device, a pipe). The guide to manifests: docs/manifest.md.\n"
+    "\n"
     "Exit status: 0 done, 1 the command failed (one line on standard error names the file),\n"
     "2 a wrong command line or an archive that cannot be opened.\n";
 

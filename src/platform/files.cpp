@@ -84,7 +84,7 @@ int CommitTemporary(std::FILE* f, std::string& temporary, const std::string& tar
     return ok ? 0 : (error ? error : EIO);
 }
 
-std::string WriteFileAtomically(const std::string& path, std::string_view bytes) {
+std::string WriteFileAtomically(const std::string& path, std::string_view bytes, SyncToDisk sync) {
     struct stat st {};
     const bool exists = ::stat(path.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) return "is a folder, not a file";
@@ -110,7 +110,7 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes)
         ::unlink(temporary.c_str());
         return "cannot be written: " + std::string(std::strerror(error));
     }
-    if (const int error = CommitTemporary(f, temporary, target); error != 0)
+    if (const int error = CommitTemporary(f, temporary, target, sync); error != 0)
         return "cannot be written: " + std::string(std::strerror(error));
     return {};
 }

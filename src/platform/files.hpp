@@ -25,7 +25,8 @@ int CommitTemporary(std::FILE* f, std::string& temporary, const std::string& tar
                     SyncToDisk sync = SyncToDisk::Yes);
 // Bytes into path that way (a link's file is replaced, a device or pipe is written into); empty on
 // success, else what went wrong without the path.
-std::string WriteFileAtomically(const std::string& path, std::string_view bytes);
+std::string WriteFileAtomically(const std::string& path, std::string_view bytes,
+                                SyncToDisk sync = SyncToDisk::No);
 
 // True when a normal file of that name exists in the current directory.
 bool FileExists(const Machine& m, std::string_view name);

@@ -53,6 +53,8 @@ check of a folder|2|^moltivan-dat: p: is a folder, not a file$|"$0" check p
 manifest that is a pipe|1|^moltivan-dat: fifo: is a pipe, not a file$|"$0" build fifo -o out.dat
 raw source of 2.5 GB|1|^moltivan-dat: p/../big.bin: has 2621440000 bytes and would make the archive pass 2 GiB (catalogue entry 0.1.2)$|"$0" build p/huge.json -o out.dat
 extract with an unknown option|2|extract: unknown option "--forced"|"$0" extract a.dat x --forced
+new into a folder that holds files|1|^moltivan-dat: p: is not empty; new writes only into a new or empty folder$|"$0" new p
+new over a file|1|^moltivan-dat: a.dat: is not a folder$|"$0" new a.dat
 CASES
 
 # With --force, extract replaces what is there, and what it writes builds the same archive again.

@@ -506,6 +506,8 @@ TEST(DatCheck, EachProblemIsReportedWithItsPosition) {
         {"missing resource", [&](std::string& a) { a[16 * 8 + 4] = 'X'; }, 15,
          "index: missing resource LOGOS.PCX"},
         {"title without marker", [&](std::string&) {}, g.records[5].at, "entry 5: title without marker"},
+        {"nameless resource", [&](std::string& a) { a.replace(16 * 10, 12, 12, '\0'); }, 16 * 10,
+         "index: resource record 10 has no name, so no name finds it"},
         {"export name",
          [&](std::string& a) { a.replace(static_cast<size_t>(text.at) + kFileNameAt, 3, "../"); },
          text.at + kFileNameAt, "entry 1: export file name \"../ER.TXT\" is not a plain file name"},

@@ -447,7 +447,7 @@ std::string BuildArchiveFile(const BuildRequest& request) {
     std::vector<std::string> sources;
     if (std::string error = BuildArchive(request, archive, &sources); !error.empty()) return error;
     if (std::string error = OutputIsAnInput(request, sources); !error.empty()) return error;
-    if (std::string problem = WriteFileAtomically(request.output, archive); !problem.empty())
+    if (std::string problem = WriteFileAtomically(request.output, archive, SyncToDisk::Yes); !problem.empty())
         return request.output + ": " + problem;
     return {};
 }

@@ -83,7 +83,7 @@ struct Extractor {
                 return "cannot be written";
             }
         }
-        if (const int failure = CommitTemporary(f, temporary, path); failure != 0)
+        if (const int failure = CommitTemporary(f, temporary, path, SyncToDisk::No); failure != 0)
             return "cannot be written: " + std::string(std::strerror(failure));
         return {};
     }

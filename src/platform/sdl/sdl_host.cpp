@@ -30,7 +30,7 @@ namespace {
 
 // How long an idle input poll waits for the next event; an event ends the wait at once, so this
 // only bounds how often an idle program wakes up.
-constexpr int kIdleWait_ms = 20;
+constexpr int kIdleWait_ms = 100;
 constexpr double kGraphicsRetrace_hz = 60, kTextRetrace_hz = 70;
 
 bool HasCoprocessor() {

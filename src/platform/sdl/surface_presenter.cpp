@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_window.hpp"
 
+#include <cstring>
 #include <vector>
 
 namespace mv {
@@ -36,6 +37,24 @@ SDL_Surface* Enlarged(SdlWindow& w, int factor) {
     w.enlargedFactor = w.enlargedSurface ? factor : 0;
     if (w.enlargedSurface) SDL_SetSurfaceBlendMode(w.enlargedSurface, SDL_BLENDMODE_NONE);
     return w.enlargedSurface;
+}
+
+// Rows of 4-byte pixels enlarged by a whole factor: each pixel repeated across, each row copied down.
+void EnlargeRows(const SDL_Surface* from, int first, int count, int factor, SDL_Surface* to, int x, int y) {
+    const int width = kScreenWidth * factor;
+    for (int row = first; row < first + count; ++row) {
+        const auto* in =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(from->pixels) + row * from->pitch);
+        auto* top = static_cast<uint8_t*>(to->pixels) + (y + row * factor) * to->pitch + 4 * x;
+        auto* out = reinterpret_cast<uint32_t*>(top);
+        if (factor == 2)
+            for (int i = 0; i < kScreenWidth; ++i) out[2 * i] = out[2 * i + 1] = in[i];
+        else
+            for (int i = 0; i < kScreenWidth; ++i)
+                for (int j = 0; j < factor; ++j) out[factor * i + j] = in[i];
+        for (int k = 1; k < factor; ++k)
+            std::memcpy(top + k * to->pitch, top, static_cast<size_t>(4 * width));
+    }
 }
 
 } // namespace
@@ -84,6 +103,8 @@ void PresentRowsSurface(SdlWindow& w, const Machine& m, ScreenRows rows) {
             SDL_Rect to{r.x, r.y + first * factor, r.w, count * factor};
             if (factor == 1)
                 SDL_BlitSurface(w.source, &from, surface, &to);
+            else if (surface->format->BytesPerPixel == 4)
+                EnlargeRows(w.source, first, count, factor, surface, r.x, r.y);
             else
                 SDL_SoftStretch(w.source, &from, surface, &to);
             sent.push_back(to);
@@ -104,7 +125,7 @@ void PresentRowsSurface(SdlWindow& w, const Machine& m, ScreenRows rows) {
             SDL_Rect to{r.x, r.y + firstBlock * blockHeight, r.w, blockCount * blockHeight};
             if (enlarged) {
                 SDL_Rect between{0, from.y * factor, kScreenWidth * factor, from.h * factor};
-                SDL_SoftStretch(w.source, &from, enlarged, &between);
+                EnlargeRows(w.source, from.y, from.h, factor, enlarged, 0, 0);
                 SDL_SoftStretchLinear(enlarged, &between, surface, &to);
             } else {
                 SDL_SoftStretch(w.source, &from, surface, &to);
