@@ -127,7 +127,7 @@ int32_t RequireResource(Program& p, std::string_view name) {
     if (const ResourceRecord* r = FindRecord(p.archive, name)) return r->position;
     // Reading from position 0 instead would draw the header as a font or a picture.
     SetTextMode(p.m);
-    ConsolePrint(p.m, "Datendatei unvollständig: "_cp437 + std::string(name) + " fehlt!", true);
+    ConsolePrint(p.m, "Datendatei unvollständig: "_cp437 + std::string(name) + " fehlt!", LineEnd::Yes);
     EndProgram(ProgramEnd::Why::Error);
 }
 

@@ -35,7 +35,7 @@ void PcxDecoder(Program& p, int16_t& x, int16_t& y, int32_t position, PictureCol
     const PictureHeader& h = reader.header;
     if (!PictureHeaderInRange(h)) {
         SetTextMode(m);
-        ConsolePrint(m, "Datendatei zerstört!"_cp437, true);
+        ConsolePrint(m, "Datendatei zerstört!"_cp437, LineEnd::Yes);
         EndProgram(ProgramEnd::Why::Error);
     }
     if (x < 0) x = static_cast<int16_t>(40 - h.bytesPerLine / 2);

@@ -84,7 +84,7 @@ void ConsoleLocate(Machine& m, int row, int column) {
     c.column = column;
 }
 
-void ConsolePrint(Machine& m, std::string_view text, bool lineEnd) {
+void ConsolePrint(Machine& m, std::string_view text, LineEnd lineEnd) {
     Console& c = m.console;
     if (!text.empty()) {
         ResolvePendingWrap(c);
@@ -93,7 +93,7 @@ void ConsolePrint(Machine& m, std::string_view text, bool lineEnd) {
             NextRow(c);
         for (char ch : text) PutCharacter(c, static_cast<uint8_t>(ch));
     }
-    if (lineEnd) ConsoleLineEnd(m);
+    if (lineEnd == LineEnd::Yes) ConsoleLineEnd(m);
     ++c.generation;
 }
 
@@ -103,7 +103,7 @@ void ConsoleLineEnd(Machine& m) {
     ++m.console.generation;
 }
 
-void ConsolePrintNumber(Machine& m, long value, bool lineEnd) {
+void ConsolePrintNumber(Machine& m, long value, LineEnd lineEnd) {
     const std::string digits = value < 0 ? "-" + std::to_string(-value) : " " + std::to_string(value);
     ConsolePrint(m, digits + " ", lineEnd);
 }

@@ -71,7 +71,7 @@ void ShowTimeSpent(Program& p) {
     int minutes = MinuteOfDay(m) - p.run.startMinute;
     // A run that passes midnight goes on counting into the new day.
     if (minutes < 0) minutes += kMinutesPerDay;
-    ConsolePrint(m, TimeSpentMessage(minutes), true);
+    ConsolePrint(m, TimeSpentMessage(minutes), LineEnd::Yes);
     p.archive.file = DataFile{};
     EndProgram();
 }

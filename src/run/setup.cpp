@@ -80,14 +80,14 @@ void CrashScreen(Machine& m) {
     ConsoleClear(m);
     ConsoleSetColours(m, 1, 7);
     ConsoleLocate(m, 10, 18);
-    ConsolePrint(m, " Unberechtigter Speicherzugriff in USER32.DLL ", false);
+    ConsolePrint(m, " Unberechtigter Speicherzugriff in USER32.DLL ", LineEnd::No);
     ConsoleSetColours(m, 15, 1);
     ConsoleLocate(m, 12, 14);
-    ConsolePrint(m, "Die automatische Hardwareerkennung ist fehlgeschlagen.", false);
+    ConsolePrint(m, "Die automatische Hardwareerkennung ist fehlgeschlagen.", LineEnd::No);
     ConsoleLocate(m, 13, 25);
-    ConsolePrint(m, "Manuelles Setup ist erforderlich.", false);
+    ConsolePrint(m, "Manuelles Setup ist erforderlich.", LineEnd::No);
     ConsoleLocate(m, 15, 16);
-    ConsolePrint(m, "Drücken Sie eine beliebige Taste, um fortzusetzen."_cp437, false);
+    ConsolePrint(m, "Drücken Sie eine beliebige Taste, um fortzusetzen."_cp437, LineEnd::No);
     SetPaletteEntry(m, 0, 0, 0, 0);
     WaitForKey(m);
 }
@@ -98,26 +98,26 @@ void SystemCheck(Program& p) {
     Machine& m = p.m;
     ConsoleLineEnd(m);
     ConsoleSetColours(m, 15, 7);
-    ConsolePrint(m, kSetupBar, false);
+    ConsolePrint(m, kSetupBar, LineEnd::No);
     ConsoleSetColours(m, 7, 0);
     ConsoleLineEnd(m);
-    ConsolePrint(m, " Automatische Systemkonfiguration gestartet...", true);
+    ConsolePrint(m, " Automatische Systemkonfiguration gestartet...", LineEnd::Yes);
     ConsoleLineEnd(m);
 
     bool first = true;
     for (const Finding& f : kFindings) {
         if (!first) Pause(m, 0.2);
         first = false;
-        ConsolePrint(m, f.label, false);
+        ConsolePrint(m, f.label, LineEnd::No);
         if (f.pause_s < 0)
             MonitorFlicker(m);
         else
             Pause(m, f.pause_s);
-        if (f.value == "gefunden" && !m.coprocessor) ConsolePrint(m, "nicht ", false);
-        ConsolePrint(m, f.value, true);
+        if (f.value == "gefunden" && !m.coprocessor) ConsolePrint(m, "nicht ", LineEnd::No);
+        ConsolePrint(m, f.value, LineEnd::Yes);
     }
     Pause(m, 0.2);
-    ConsolePrint(m, kUsbLabel, false);
+    ConsolePrint(m, kUsbLabel, LineEnd::No);
     Pause(m, 3.0);
     CrashScreen(m);
 }
@@ -128,10 +128,10 @@ int16_t SetupChooser(Program& p, std::string_view title, std::string_view items,
     ConsoleClear(m);
     ConsoleSetColours(m, 15, 7);
     ConsoleLocate(m, 1, 1);
-    ConsolePrint(m, kSetupBar, false);
+    ConsolePrint(m, kSetupBar, LineEnd::No);
     ConsoleSetColours(m, 15, 0);
     ConsoleLocate(m, 3, 2);
-    ConsolePrint(m, std::string(title) + " auswählen..."_cp437, false);
+    ConsolePrint(m, std::string(title) + " auswählen..."_cp437, LineEnd::No);
 
     // At most 12 items fit the chooser; text past the twelfth is left out rather than overrunning it.
     std::array<std::string_view, 12> item{};
@@ -155,7 +155,7 @@ int16_t SetupChooser(Program& p, std::string_view title, std::string_view items,
             ConsoleLocate(m, 5 + i, 2);
             ConsolePrint(
                 m, "  " + std::to_string(i + 1) + " - " + std::string(item[static_cast<size_t>(i)]) + " ",
-                false);
+                LineEnd::No);
         }
         std::string key;
         while (key.empty()) key = ReadKey(m);
@@ -168,7 +168,7 @@ int16_t SetupChooser(Program& p, std::string_view title, std::string_view items,
         } else if (key == "\x1B") {
             ConsoleSetColours(m, 7, 0);
             ConsoleClear(m);
-            ConsolePrint(m, "Setup unvollständig..."_cp437, true);
+            ConsolePrint(m, "Setup unvollständig..."_cp437, LineEnd::Yes);
             EndProgram();
         }
     }
@@ -205,12 +205,12 @@ void RunSetup(Program& p) {
     ConsoleSetColours(m, 15, 0);
     ConsoleLocate(m, 16, 2);
     if (device >= 3) {
-        ConsolePrint(m, "Überprüfe Ausgabegerät..."_cp437, false);
+        ConsolePrint(m, "Überprüfe Ausgabegerät..."_cp437, LineEnd::No);
         Pause(m, 1.4);
         ConsoleLocate(m, 17, 2);
-        ConsolePrint(m, "Fehler bei der Initialisierung! Standard VGA wird benutzt...", false);
+        ConsolePrint(m, "Fehler bei der Initialisierung! Standard VGA wird benutzt...", LineEnd::No);
     } else {
-        ConsolePrint(m, "Setup wird gespeichert...", false);
+        ConsolePrint(m, "Setup wird gespeichert...", LineEnd::No);
     }
     Pause(m, 2.0);
 }

@@ -37,14 +37,14 @@ std::string LowerCase(std::string text) {
 void PrintHelpPage(Machine& m) {
     ConsoleLineEnd(m);
     ConsoleSetColours(m, 15, 7);
-    ConsolePrint(m, " molti.van.Releases" + std::string(61, ' '), false);
+    ConsolePrint(m, " molti.van.Releases" + std::string(61, ' '), LineEnd::No);
     ConsoleSetColours(m, 7, 0);
     ConsoleLineEnd(m);
-    ConsolePrint(m, " MOLTIVAN [Parameter [Parameter] ...]", true);
-    ConsolePrint(m, "   S         -  Startet das Setup für Ton und Grafikeinstellungen"_cp437, true);
-    ConsolePrint(m, "   Q         -  Quick-Start ohne Intro und Ende-Bildschirm", true);
-    ConsolePrint(m, "   M         -  Auf die Mausbedienung komplett verzichten", true);
-    ConsolePrint(m, "   ? oder H  -  Diese Hilfe anzeigen", true);
+    ConsolePrint(m, " MOLTIVAN [Parameter [Parameter] ...]", LineEnd::Yes);
+    ConsolePrint(m, "   S         -  Startet das Setup für Ton und Grafikeinstellungen"_cp437, LineEnd::Yes);
+    ConsolePrint(m, "   Q         -  Quick-Start ohne Intro und Ende-Bildschirm", LineEnd::Yes);
+    ConsolePrint(m, "   M         -  Auf die Mausbedienung komplett verzichten", LineEnd::Yes);
+    ConsolePrint(m, "   ? oder H  -  Diese Hilfe anzeigen", LineEnd::Yes);
 }
 
 bool OptionSelected(const Program& p, char letter) {
@@ -60,7 +60,7 @@ void GraphicsStart(Program& p) {
     if (!OpenArchive(p)) {
         // The archive was there a moment ago; without it nothing can be shown.
         SetTextMode(m);
-        ConsolePrint(m, kMissingArchive, true);
+        ConsolePrint(m, kMissingArchive, LineEnd::Yes);
         EndProgram(ProgramEnd::Why::Error);
     }
     LoadFont(p);
@@ -80,7 +80,7 @@ void GraphicsStart(Program& p) {
 void RunProgram(Program& p) {
     Machine& m = p.m;
     if (!FileExists(m, "MOLTIVAN.DAT")) {
-        ConsolePrint(m, kMissingArchive, true);
+        ConsolePrint(m, kMissingArchive, LineEnd::Yes);
         EndProgram(ProgramEnd::Why::Error);
     }
     p.run.startMinute = static_cast<int16_t>(static_cast<long>(SecondsSinceMidnight(m)) / 60);

@@ -331,14 +331,11 @@ TEST(DatBuild, TheProgramReadsTheBuiltArchive) {
     rig.Load(Build(f, "manifest.json"));
     const mv::Archive& a = rig.p.archive;
     ASSERT_EQ(a.lastEntryIndex, 6);
-    const std::vector<std::pair<int, std::string>> expected = {{0, "Katalog"},
-                                                               {1, "\x9A"
-                                                                   "ber dies"},
-                                                               {1, "Hilfe"},
-                                                               {1, "Bilder"},
-                                                               {2, "Sonne"},
-                                                               {255, ""},
-                                                               {1, "Ende"}};
+    const std::vector<std::pair<int, std::string>> expected = {
+        {0, "Katalog"}, {1, mv::Utf8ToCp437("Über dies")},
+        {1, "Hilfe"},   {1, "Bilder"},
+        {2, "Sonne"},   {255, ""},
+        {1, "Ende"}};
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(a.directory[i].level, expected[i].first) << i;
         if (expected[i].first != 255) { EXPECT_EQ(mv::TitleText(a.directory[i]), expected[i].second) << i; }

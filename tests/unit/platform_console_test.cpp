@@ -15,7 +15,7 @@ struct PrintCase {
     const char* name;
     int startRow, startColumn;
     std::string text;
-    bool lineEnd;
+    mv::LineEnd lineEnd;
     int row, column; // cursor afterwards
 };
 
@@ -32,19 +32,20 @@ TEST_P(ConsolePrintRules, CursorEndsWhereTheConsoleWouldLeaveIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ConsolePrintRules,
-    testing::Values(PrintCase{"FitsTheRest", 1, 1, "abc", false, 1, 4},
-                    PrintCase{"TooLongForTheRestStartsOnTheNextRow", 3, 79, "abc", false, 4, 4},
-                    PrintCase{"LongerThanARowWrapsAtTheCursor", 3, 79, std::string(81, 'x'), false, 4, 80},
-                    PrintCase{"ColumnEightyMovesToTheNextRow", 2, 1, std::string(80, '-'), false, 3, 1},
-                    PrintCase{"LineEndAfterAFullRowLeavesAnEmptyRow", 2, 1, std::string(80, '-'), true, 4, 1},
-                    PrintCase{"BottomRowWaitsWithItsMove", 25, 1, std::string(80, '-'), false, 25, 80},
-                    PrintCase{"LineEndAtTheBottomScrolls", 25, 5, "ab", true, 25, 1}),
+    testing::Values(
+        PrintCase{"FitsTheRest", 1, 1, "abc", mv::LineEnd::No, 1, 4},
+        PrintCase{"TooLongForTheRestStartsOnTheNextRow", 3, 79, "abc", mv::LineEnd::No, 4, 4},
+        PrintCase{"LongerThanARowWrapsAtTheCursor", 3, 79, std::string(81, 'x'), mv::LineEnd::No, 4, 80},
+        PrintCase{"ColumnEightyMovesToTheNextRow", 2, 1, std::string(80, '-'), mv::LineEnd::No, 3, 1},
+        PrintCase{"LineEndAfterAFullRowLeavesAnEmptyRow", 2, 1, std::string(80, '-'), mv::LineEnd::Yes, 4, 1},
+        PrintCase{"BottomRowWaitsWithItsMove", 25, 1, std::string(80, '-'), mv::LineEnd::No, 25, 80},
+        PrintCase{"LineEndAtTheBottomScrolls", 25, 5, "ab", mv::LineEnd::Yes, 25, 1}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(Console, StringTooLongForTheRestOfTheRowStartsInColumnOne) {
     mv::Machine m;
     mv::ConsoleLocate(m, 1, 78);
-    mv::ConsolePrint(m, "Hallo", false);
+    mv::ConsolePrint(m, "Hallo", mv::LineEnd::No);
     EXPECT_EQ(Row(m, 1), "");
     EXPECT_EQ(Row(m, 2), "Hallo");
 }
@@ -52,12 +53,12 @@ TEST(Console, StringTooLongForTheRestOfTheRowStartsInColumnOne) {
 TEST(Console, ScrollAtTheBottomWaitsForTheNextOutput) {
     mv::Machine m;
     mv::ConsoleLocate(m, 24, 1);
-    mv::ConsolePrint(m, "oben", false);
+    mv::ConsolePrint(m, "oben", mv::LineEnd::No);
     mv::ConsoleLocate(m, 25, 1);
-    mv::ConsolePrint(m, std::string(80, '='), false);
+    mv::ConsolePrint(m, std::string(80, '='), mv::LineEnd::No);
     EXPECT_EQ(Row(m, 24), "oben");
     EXPECT_EQ(Row(m, 25), std::string(80, '='));
-    mv::ConsolePrint(m, "x", false);
+    mv::ConsolePrint(m, "x", mv::LineEnd::No);
     EXPECT_EQ(Row(m, 23), "oben");
     EXPECT_EQ(Row(m, 24), std::string(80, '='));
     EXPECT_EQ(Row(m, 25), "x");
@@ -65,8 +66,8 @@ TEST(Console, ScrollAtTheBottomWaitsForTheNextOutput) {
 
 TEST(Console, FullWidthBarFollowedByALineEnd) {
     mv::Machine m;
-    mv::ConsolePrint(m, std::string(80, '#'), true);
-    mv::ConsolePrint(m, "weiter", false);
+    mv::ConsolePrint(m, std::string(80, '#'), mv::LineEnd::Yes);
+    mv::ConsolePrint(m, "weiter", mv::LineEnd::No);
     EXPECT_EQ(Row(m, 1), std::string(80, '#'));
     EXPECT_EQ(Row(m, 2), "");
     EXPECT_EQ(Row(m, 3), "weiter");
@@ -75,9 +76,9 @@ TEST(Console, FullWidthBarFollowedByALineEnd) {
 
 TEST(Console, NumbersHaveABlankBeforeAndAfter) {
     mv::Machine m;
-    mv::ConsolePrint(m, "uns", false);
+    mv::ConsolePrint(m, "uns", mv::LineEnd::No);
     mv::ConsolePrintNumber(m, 45);
-    mv::ConsolePrint(m, "Minuten", false);
+    mv::ConsolePrint(m, "Minuten", mv::LineEnd::No);
     mv::ConsolePrintNumber(m, 0);
     mv::ConsolePrintNumber(m, -3);
     EXPECT_EQ(Row(m, 1), "uns 45 Minuten 0 -3");
@@ -92,7 +93,7 @@ TEST(Console, ClearUsesTheCurrentBackgroundAndHomesTheCursor) {
     EXPECT_EQ(m.console.column, 1);
     for (const mv::ConsoleCell& cell : m.console.cells) ASSERT_EQ(cell.attr, 0x1F);
     mv::ConsoleSetColours(m, 12, 6);
-    mv::ConsolePrint(m, "a", false);
+    mv::ConsolePrint(m, "a", mv::LineEnd::No);
     EXPECT_EQ(m.console.cells[0].attr, 0x6C);
 }
 

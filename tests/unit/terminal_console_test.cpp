@@ -129,10 +129,10 @@ TEST_P(TerminalScreenShows, WhatTheConsoleHolds) {
 void HelpLikePage(mv::Machine& m) {
     mv::ConsoleLineEnd(m);
     mv::ConsoleSetColours(m, 15, 7);
-    mv::ConsolePrint(m, " Titel" + std::string(74, ' '), false);
+    mv::ConsolePrint(m, " Titel" + std::string(74, ' '), mv::LineEnd::No);
     mv::ConsoleSetColours(m, 7, 0);
     mv::ConsoleLineEnd(m);
-    mv::ConsolePrint(m, " Zeile für ä und ß"_cp437, true);
+    mv::ConsolePrint(m, " Zeile für ä und ß"_cp437, mv::LineEnd::Yes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,10 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ScreenCase{"PageBelowThePrompt", 40, 5, HelpLikePage, 1},
                     ScreenCase{"PagesScrollTheTerminal", 30, 20, HelpLikePage, 12},
                     ScreenCase{"LinesOneByOne", 30, 1,
-                               [](mv::Machine& m) { mv::ConsolePrint(m, "Zeile", true); }, 40},
+                               [](mv::Machine& m) { mv::ConsolePrint(m, "Zeile", mv::LineEnd::Yes); }, 40},
                     ScreenCase{"ManyLinesBetweenTwoUpdates", 30, 3,
                                [](mv::Machine& m) {
-                                   for (int i = 0; i < 30; ++i) mv::ConsolePrintNumber(m, i, true);
+                                   for (int i = 0; i < 30; ++i)
+                                       mv::ConsolePrintNumber(m, i, mv::LineEnd::Yes);
                                },
                                2},
                     ScreenCase{"ClearedScreenWithBoxes", 30, 10,
@@ -152,10 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    mv::ConsoleClear(m);
                                    mv::ConsoleSetColours(m, 1, 7);
                                    mv::ConsoleLocate(m, 10, 18);
-                                   mv::ConsolePrint(m, " Kasten ", false);
+                                   mv::ConsolePrint(m, " Kasten ", mv::LineEnd::No);
                                    mv::ConsoleSetColours(m, 15, 1);
                                    mv::ConsoleLocate(m, 15, 16);
-                                   mv::ConsolePrint(m, "Taste", false);
+                                   mv::ConsolePrint(m, "Taste", mv::LineEnd::No);
                                },
                                1},
                     ScreenCase{"ChooserRedrawnAfterClear", 30, 2,
@@ -165,14 +166,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    for (int i = 0; i < 4; ++i) {
                                        mv::ConsoleLocate(m, 5 + i, 2);
                                        mv::ConsoleSetColours(m, i == 2 ? 15 : 3, i == 2 ? 1 : 0);
-                                       mv::ConsolePrint(m, " Eintrag ", false);
+                                       mv::ConsolePrint(m, " Eintrag ", mv::LineEnd::No);
                                    }
                                },
                                3},
                     ScreenCase{"FullBottomRowWaitsWithItsScroll", 30, 1,
                                [](mv::Machine& m) {
                                    mv::ConsoleLocate(m, 25, 1);
-                                   mv::ConsolePrint(m, std::string(80, '\xC4'), false);
+                                   mv::ConsolePrint(m, std::string(80, '\xC4'), mv::LineEnd::No);
                                },
                                1}),
     [](const auto& i) { return std::string(i.param.name); });
@@ -184,9 +185,9 @@ TEST(TerminalScreen, ShortTerminalKeepsTheTopRowsOfAClearedScreen) {
     FakeTerminal term(24, 24);
     mv::ConsoleSetColours(m, 15, 1);
     mv::ConsoleClear(m);
-    mv::ConsolePrint(m, "oben", false);
+    mv::ConsolePrint(m, "oben", mv::LineEnd::No);
     mv::ConsoleLocate(m, 15, 5);
-    mv::ConsolePrint(m, "unten", false);
+    mv::ConsolePrint(m, "unten", mv::LineEnd::No);
     std::string out;
     mv::UpdateTerminalScreen(screen, m.console, out);
     term.Feed(out);
@@ -201,9 +202,9 @@ TEST(TerminalScreen, ASmallTerminalShowsTheConsolesTopLeft) {
     screen.width = 40;
     FakeTerminal term(10, 1);
     mv::ConsoleLocate(m, 20, 5);
-    mv::ConsolePrint(m, "unten", false); // below the terminal's last line
+    mv::ConsolePrint(m, "unten", mv::LineEnd::No); // below the terminal's last line
     mv::ConsoleLocate(m, 1, 1);
-    mv::ConsolePrint(m, "oben" + std::string(36, '.') + "rechts", false); // beyond its last column
+    mv::ConsolePrint(m, "oben" + std::string(36, '.') + "rechts", mv::LineEnd::No); // beyond its last column
     std::string out;
     mv::UpdateTerminalScreen(screen, m.console, out);
     term.Feed(out);
@@ -218,7 +219,7 @@ TEST(TerminalScreen, FreshLineStartsBelowEverythingShown) {
     mv::TerminalScreen screen;
     FakeTerminal term(40, 1);
     mv::ConsoleLocate(m, 3, 1);
-    mv::ConsolePrint(m, "Setup", false);
+    mv::ConsolePrint(m, "Setup", mv::LineEnd::No);
     mv::ConsoleLocate(m, 1, 1);
     std::string out;
     mv::UpdateTerminalScreen(screen, m.console, out);
@@ -227,7 +228,7 @@ TEST(TerminalScreen, FreshLineStartsBelowEverythingShown) {
     EXPECT_EQ(term.row, 4);
     EXPECT_EQ(term.column, 1);
     mv::Machine fresh; // the text mode switch clears the console
-    mv::ConsolePrint(fresh, "Danke", true);
+    mv::ConsolePrint(fresh, "Danke", mv::LineEnd::Yes);
     out.clear();
     mv::UpdateTerminalScreen(screen, fresh.console, out);
     term.Feed(out);
