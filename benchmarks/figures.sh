@@ -28,7 +28,7 @@ cpu_median_ns() { awk -F, -v n="\"$1_median\"" '$1 == n { print ($5 == "us" ? $4
 planar=$(median_ns PlanarToRgba)
 copy=$(median_ns MemcpySameOutputSize)
 awk -v i="$(median_ns IndicesToPixels)" -v c="$copy" 'BEGIN {
-  printf "index mirror to pixels, one 640x480 frame: %.1f us (the window's conversion); ratio to memcpy %.2f\n", i / 1000, i / c }'
+  printf "index mirror to pixels, one 640x480 frame: %.1f us (what the window sends); ratio to memcpy %.2f\n", i / 1000, i / c }'
 awk -v p="$planar" -v c="$copy" 'BEGIN {
   printf "planar-to-RGBA, one 640x480 frame:        %.1f us; memcpy of the same 1228800 bytes %.1f us; ratio %.1f\n", p / 1000, c / 1000, p / c }'
 awk -v s="$(median_ns DecodeFullScreenPicture)" -v d="$(median_ns DecodeDemoPicture)" 'BEGIN {
