@@ -4,6 +4,7 @@
 # a second Esc leaves the browser.
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
+. "${BASH_SOURCE%/*}/lib/xvfb.sh"
 build=$1
 for tool in Xvfb xdotool; do
   command -v "$tool" > /dev/null || skip_unless_ci "$tool is not installed"
@@ -30,11 +31,7 @@ printf 'idle\nkey Down\nkey Down\nkey Enter\nidle\nkey Esc\nidle\nkey Esc\n' |
     > "$work/headless.txt" || fail "moltivan-headless failed"
 grep -q "end program" "$work/headless/out/report.txt" || fail "the headless run did not end: $(tail -1 "$work/headless/out/report.txt")"
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || skip_unless_ci "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb 1600x1200x24
 
 # Standard input stays open and silent, so the only keys are the window's.
 mkfifo "$work/keys"

@@ -9,6 +9,7 @@
 # E2E_SCREEN (800x600 unless set) is the size of the X screen, which sets the window's factor.
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
+. "${BASH_SOURCE%/*}/lib/xvfb.sh"
 build=$1
 for tool in Xvfb xdotool xwininfo tmux import identify convert; do
   command -v "$tool" > /dev/null || skip_unless_ci "$tool is not installed"
@@ -102,11 +103,7 @@ grep -q "end program" "$work/headless/out/report.txt" ||
   fail "the headless run did not end: $(tail -1 "$work/headless/out/report.txt")"
 expected="$work/headless/out"
 
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || skip_unless_ci "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb "${screen}x24"
 # The system pointer stays off the window, so the program's pointer is where the program put it.
 xdotool mousemove $((${screen%x*} - 1)) $((${screen#*x} - 1))
 

@@ -11,6 +11,7 @@
 # to about 3 %. The limit of 1.2 % lies between them, twice above the first.
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
+. "${BASH_SOURCE%/*}/lib/xvfb.sh"
 build=$(cd "$1" && pwd)
 for tool in Xvfb xdotool xwininfo import convert compare; do
   command -v "$tool" > /dev/null || skip_unless_ci "$tool is not installed"
@@ -41,11 +42,7 @@ printf 'wait 3\nidle\nsnap browser\nkey Esc\n' |
 want="$work/headless/browser.png"
 convert "$want" -roll +1+0 "$work/moved.png"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || skip_unless_ci "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb 1280x1024x24
 xdotool mousemove 1279 1023
 mkfifo "$work/keys"
 sleep 600 > "$work/keys" &

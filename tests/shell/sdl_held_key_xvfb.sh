@@ -4,6 +4,7 @@
 # is idle again (it takes next to no processor time and the screen no longer changes).
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
+. "${BASH_SOURCE%/*}/lib/xvfb.sh"
 build=$(cd "$1" && pwd)
 for tool in Xvfb xdotool; do command -v "$tool" > /dev/null || skip_unless_ci "$tool is not installed"; done
 archive="$build/demo/MOLTIVAN.DAT"
@@ -21,11 +22,7 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 cp "$archive" "$work/"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || skip_unless_ci "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb 1280x1024x24
 xset r on 2> /dev/null
 
 mkfifo "$work/keys"

@@ -5,6 +5,7 @@
 # in the terminal with raw-mode keys. Prints the CPU use of the idle window.
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
+. "${BASH_SOURCE%/*}/lib/xvfb.sh"
 build=$1
 for tool in Xvfb xdotool xwininfo tmux import identify python3; do
   command -v "$tool" > /dev/null || skip_unless_ci "$tool is not installed"
@@ -32,11 +33,7 @@ fail() {
   exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || skip_unless_ci "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb 1600x1200x24
 
 # Sends WM_DELETE_WINDOW, as a window manager does when the user closes the window.
 cat > "$work/close.py" << 'PY'

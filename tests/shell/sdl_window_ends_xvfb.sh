@@ -8,6 +8,7 @@
 # Each run's exit status, standard error and folder are checked.
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
+. "${BASH_SOURCE%/*}/lib/xvfb.sh"
 build=$(cd "$1" && pwd)
 source=$(cd "${2:-${BASH_SOURCE%/*}/../..}" && pwd)
 python=/usr/bin/python3
@@ -28,11 +29,8 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 wrap=()
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || skip_unless_ci "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")" LANG=C.UTF-8
+start_xvfb 1280x1024x24 -noreset
+export LANG=C.UTF-8
 mkfifo "$work/keys"
 sleep 600 > "$work/keys" &
 feeder=$!

@@ -1,0 +1,13 @@
+# Sourced by the window tests after skip.sh: start_xvfb SCREEN [OPTION...] starts an X server on a
+# free display with one screen of SCREEN (WIDTHxHEIGHTxDEPTH), leaves its process id in xvfb for the
+# test's cleanup, exports DISPLAY, and skips the test when the server does not come up. The test's
+# own folder, work, receives the display number and the server's log.
+start_xvfb() {
+  local screen=$1
+  shift
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "$@" 3> "$work/display" 2> "$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || skip_unless_ci "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(cat "$work/display")"
+}
