@@ -64,6 +64,8 @@ bool PcxExportable(uint8_t bytesPerLine, int16_t lineCount) {
 bool PcxWriter(Program& p, int32_t position, OutputFile& out) {
     PictureReader reader = OpenPictureBlock(p.archive, position);
     const PictureHeader& h = reader.header;
+    // A row wider than the screen has no room in the row buffer, and no picture view shows it.
+    if (!PcxExportable(h.bytesPerLine, h.lineCount)) return false;
     std::array<uint8_t, 48> palette{};
     for (size_t i = 0; i < 16; ++i) {
         palette[3 * i] = h.palette[i].r;

@@ -1,6 +1,8 @@
 #include "archive/archive.hpp"
 #include "archive/picture.hpp"
+#include "export/pcx_writer.hpp"
 #include "platform/cp437.hpp"
+#include "platform/files.hpp"
 #include "platform/vga.hpp"
 #include "support/archive_builder.hpp"
 #include "support/rig.hpp"
@@ -276,6 +278,25 @@ TEST(PictureFaults, PositionsOutsideTheFileDrawNothing) {
     for (int32_t at : {-1, -1000000, INT32_MAX, 1 << 30}) {
         EXPECT_FALSE(rig.Run([&] { mv::PcxDecoderAt(rig.p, -1, -1, at, mv::PictureColours::Load); })) << at;
         EXPECT_TRUE(ScreenIs(rig, 0x5A)) << at;
+    }
+}
+
+TEST(PictureExport, RefusesHeadersItCannotExportBeforeReadingARow) {
+    // Wide rows of long runs would pass the row buffer if the writer read them.
+    const std::string runs = Bytes({kMarker, 255, 7, kMarker, 255, 7});
+    const struct {
+        int width, height;
+        bool exported;
+    } cases[] = {{80, 1, true}, {81, 1, false}, {255, 4, false}, {10, 0, false}, {10, 481, false}};
+    for (const auto& c : cases) {
+        Rig rig;
+        std::string coded;
+        for (int i = 0; i < 4 * c.height && i < 2000; ++i) coded += runs;
+        const int32_t at = LoadPicture(rig, Block(c.width, c.height, coded));
+        mv::OutputFile out;
+        ASSERT_TRUE(mv::CreateOutputFile(rig.m, "BILD.PCX", out));
+        EXPECT_EQ(mv::PcxWriter(rig.p, at, out), c.exported) << c.width << " x " << c.height;
+        mv::DiscardOutputFile(out);
     }
 }
 
