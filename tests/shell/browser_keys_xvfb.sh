@@ -12,15 +12,7 @@ done
 archive="$build/demo/MOLTIVAN.DAT"
 [ -f "$archive" ] || skip_unless_ci "no demo archive at $archive"
 
-work=$(mktemp -d)
-xvfb="" feeder="" pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2> /dev/null
-  [ -n "$feeder" ] && kill "$feeder" 2> /dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_window_test
 fail() { echo "FAIL: $*"; exit 1; }
 
 mkdir -p "$work/headless/dir" "$work/headless/out" "$work/sdl"

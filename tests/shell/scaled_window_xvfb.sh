@@ -23,15 +23,7 @@ limit=0.012
 out="$build/tests/scaled-window"
 rm -rf "$out"
 mkdir -p "$out"
-work=$(mktemp -d)
-xvfb="" feeder="" pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2> /dev/null
-  [ -n "$feeder" ] && kill "$feeder" 2> /dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_window_test
 fail() { echo "FAIL: $*"; echo "  (files for a person to look at are in $out)"; exit 1; }
 
 mkdir -p "$work/headless"

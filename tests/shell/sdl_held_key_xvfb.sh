@@ -10,15 +10,7 @@ for tool in Xvfb xdotool; do command -v "$tool" > /dev/null || skip_unless_ci "$
 archive="$build/demo/MOLTIVAN.DAT"
 [ -f "$archive" ] || skip_unless_ci "no demo archive at $archive"
 
-work=$(mktemp -d)
-xvfb="" feeder="" pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2> /dev/null
-  [ -n "$feeder" ] && kill "$feeder" 2> /dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_window_test
 fail() { echo "FAIL: $*"; exit 1; }
 cp "$archive" "$work/"
 

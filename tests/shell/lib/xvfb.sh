@@ -11,3 +11,17 @@ start_xvfb() {
   [ -s "$work/display" ] || skip_unless_ci "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(cat "$work/display")"
 }
+
+# begin_window_test makes the test's folder, work, and on any exit ends what the test left running
+# (the program in pid, the silent standard input in feeder, the X server in xvfb) and removes it.
+begin_window_test() {
+  work=$(mktemp -d)
+  xvfb="" feeder="" pid=""
+  trap end_window_test EXIT
+}
+end_window_test() {
+  [ -n "$pid" ] && kill "$pid" 2> /dev/null
+  [ -n "$feeder" ] && kill "$feeder" 2> /dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
+  rm -rf "$work"
+}
