@@ -14,9 +14,8 @@ shift || true
 all=(fuzz_catalogue fuzz_pane fuzz_text_viewer fuzz_picture fuzz_pcx_export fuzz_session fuzz_dat)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
-# Coverage instrumentation for the core and the tool as well, not only for the targets themselves.
-CC=clang CXX=clang++ cmake -S . -B "$build" -DMOLTIVAN_FUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS -fsanitize=fuzzer-no-link" >/dev/null
+# The fuzz preset instruments the core and the tool for coverage as well, not only the targets.
+cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" -j"$jobs" --target "${targets[@]}"
 
 seeds="$build/seeds"

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 step_log=build-logs/run.log
 ./scripts/install-deps.sh build
 [ -n "${MOLTIVAN_DEPS_SIMULATE:-}" ] && exit 0
-step "configuring..." cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLTIVAN_TESTS=OFF
-step "building..." cmake --build build -j"$(nproc)"
+step "configuring..." cmake --preset dev
+step "building..." cmake --build --preset dev -j"$(nproc)"
 cd build/demo
 exec ../moltivan "$@"

@@ -7,7 +7,7 @@ step_log=build-logs/test.log
 ./scripts/install-deps.sh test
 step "checking the format..." ./scripts/check-format.sh
 build=${MOLTIVAN_TEST_BUILD:-build-test}
-step "configuring..." cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLTIVAN_WERROR=ON -DMOLTIVAN_TESTS=ON
+step "configuring..." cmake --preset test -B "$build"
 step "building..." cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 # The whole suite once more under the sanitizers, then each fuzz target for a bounded time.

@@ -15,9 +15,9 @@ usage() {
 build_site() {
   "$root/scripts/install-deps.sh" web
   # The console font and the demo archive are made by native tools.
-  cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+  cmake --preset dev -S "$root" -B "$native" > /dev/null
   cmake --build "$native" --target demo-archive -j"$(nproc)"
-  emcmake cmake -S "$root" -B "$web" -DCMAKE_BUILD_TYPE=Release -DMOLTIVAN_NATIVE_BUILD="$native" > /dev/null
+  cmake --preset web -S "$root" -B "$web" -DMOLTIVAN_NATIVE_BUILD="$native" > /dev/null
   cmake --build "$web" --target web -j"$(nproc)"
 }
 

@@ -7,6 +7,7 @@
 # the headless console text, and the exported files must be the same bytes. Differences are written
 # to BUILD_DIR/tests/e2e-session/. MOLTIVAN_PRESENTER is passed on to the program, and
 # E2E_SCREEN (800x600 unless set) is the size of the X screen, which sets the window's factor.
+# Labels: window terminal
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
 . "${BASH_SOURCE%/*}/lib/xvfb.sh"

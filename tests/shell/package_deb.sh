@@ -3,6 +3,7 @@
 # and appstreamcli, unpacked into a scratch root and run from there: the headless runner through a
 # short session on the installed archive, the archive tool's check, the launcher, the settings
 # warnings, and every man page through man without a warning.
+# Labels: package
 set -u
 build=$1
 source_dir=$2
@@ -24,7 +25,7 @@ done
 
 # A build of the programs alone, laid out as Debian wants a game: the programs in /usr/games.
 pkg=$build/package-build
-cmake -S "$source_dir" -B "$pkg" -DCMAKE_BUILD_TYPE=Release -DMOLTIVAN_TESTS=OFF -DCMAKE_INSTALL_BINDIR=games \
+cmake --preset deb -S "$source_dir" -B "$pkg" \
   >"$work/configure.log" 2>&1 || { tail -20 "$work/configure.log"; fail "configure"; }
 cmake --build "$pkg" -j"$(nproc)" >"$work/build.log" 2>&1 || { tail -20 "$work/build.log"; fail "build"; }
 (cd "$pkg" && cpack -G DEB -B "$work/deb") >"$work/cpack.log" 2>&1 || { tail -20 "$work/cpack.log"; fail "cpack"; }

@@ -9,6 +9,7 @@
 # mostly text, so edges are everywhere; the mean difference per channel of a faithful picture comes
 # to about 0.6 % of the full range, while one moved by a single pixel, the smallest real fault, comes
 # to about 3 %. The limit of 1.2 % lies between them, twice above the first.
+# Labels: window
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
 . "${BASH_SOURCE%/*}/lib/xvfb.sh"

@@ -9,6 +9,7 @@
 # - a 40 x 10 terminal: the top left of the console, one line on stderr, redrawn after a resize;
 # - standard input at its end or closed, and no display: one line on stderr, exit status 1;
 # - no archive, a folder or an empty file in its place: the message and exit status 1.
+# Labels: window terminal
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
 build=$(cd "$1" && pwd)

@@ -6,6 +6,7 @@
 #   export should (nothing is left in the folder, not even a temporary file), and Esc ends with 0;
 # - SIGTERM during an export ends the run with 143 and leaves no temporary file.
 # Each run's exit status, standard error and folder are checked.
+# Labels: window
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
 . "${BASH_SOURCE%/*}/lib/xvfb.sh"

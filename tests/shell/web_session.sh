@@ -2,18 +2,19 @@
 # The web page in headless Chromium plays a whole session against moltivan-headless (tests/web/
 # session.mjs): canvas pictures, downloads and tones must be the same. Builds the page with
 # Emscripten into BUILD_DIR/web and puppeteer-core into BUILD_DIR/tests/web-node first.
+# Labels: browser
 set -u
 build=$1
 source_dir=$2
 . "$source_dir/tests/shell/lib/skip.sh"
-for tool in node npm chromium emcmake emcc python3; do
+for tool in node npm chromium emcc python3; do
   command -v "$tool" > /dev/null || skip_unless_ci "$tool is not installed"
 done
 archive="$build/demo/MOLTIVAN.DAT"
 [ -f "$archive" ] || { echo "FAIL: no demo archive at $archive"; exit 1; }
 
 web="$build/web"
-emcmake cmake -S "$source_dir" -B "$web" -DCMAKE_BUILD_TYPE=Release -DMOLTIVAN_WERROR=ON -DMOLTIVAN_NATIVE_BUILD="$build" \
+cmake --preset web -S "$source_dir" -B "$web" -DMOLTIVAN_WERROR=ON -DMOLTIVAN_NATIVE_BUILD="$build" \
   > "$build/tests/web-configure.log" 2>&1 || { cat "$build/tests/web-configure.log"; echo "FAIL: configure"; exit 1; }
 cmake --build "$web" --target web -j"$(nproc)" > "$build/tests/web-build.log" 2>&1 ||
   { tail -30 "$build/tests/web-build.log"; echo "FAIL: the web build failed"; exit 1; }
