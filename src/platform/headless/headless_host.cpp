@@ -6,6 +6,7 @@
 #include "platform/mouse_driver.hpp"
 #include "platform/png.hpp"
 #include "platform/render.hpp"
+#include "platform/retrace_clock.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -141,7 +142,7 @@ void HeadlessHost::PollInput(Machine& m) {
 
 void HeadlessHost::WaitRetrace(Machine& m) {
     FlushConsole(m);
-    const double retrace_hz = m.vga.mode == DisplayMode::Graphics ? 60.0 : 70.0;
+    const double retrace_hz = RetraceRate_hz(m.vga.mode);
     const double next = (std::floor(now_s * retrace_hz + 1e-6) + 1) / retrace_hz;
     Advance(m, next - now_s);
     ++retraces;

@@ -3,6 +3,7 @@
 #include "platform/keyboard.hpp"
 #include "platform/mouse_driver.hpp"
 #include "platform/png.hpp"
+#include "platform/retrace_clock.hpp"
 #include "platform/sdl/sdl_keys.hpp"
 #include "platform/sdl/sdl_tone.hpp"
 #include "platform/sdl/sdl_window.hpp"
@@ -12,7 +13,6 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -31,7 +31,6 @@ namespace {
 // How long an idle input poll waits for the next event; an event ends the wait at once, so this
 // only bounds how often an idle program wakes up.
 constexpr int kIdleWait_ms = 100;
-constexpr double kGraphicsRetrace_hz = 60, kTextRetrace_hz = 70;
 
 bool HasCoprocessor() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -64,9 +63,7 @@ struct SdlHostState {
     bool windowOpen = false;
     bool finished = false;
     bool failed = false;
-    double gridOrigin_s = 0;
-    double retrace_hz = kTextRetrace_hz;
-    int64_t lastRetrace = 0;          // grid slot of the retrace returned last
+    RetraceClock retrace;
     int16_t knownX = -1, knownY = -1; // the driver's position as the host last left it
     double terminalDropped_s = 0;
     Machine* machine = nullptr;
@@ -216,9 +213,7 @@ void SdlHost::Start(Machine& m) {
     m.host = this;
     InstallSignalHandlers(true);
     OpenTerminalConsole(s_->terminal);
-    s_->gridOrigin_s = MonotonicSeconds();
-    s_->lastRetrace = 0;
-    s_->retrace_hz = m.vga.mode == DisplayMode::Graphics ? kGraphicsRetrace_hz : kTextRetrace_hz;
+    RestartRetraceClock(s_->retrace, m.vga.mode, MonotonicSeconds());
 }
 
 int SdlHost::Finish(Machine& m, const ProgramEnd& end) {
@@ -288,14 +283,7 @@ void SdlHost::WaitRetrace(Machine& m) {
     s.CheckInterrupt();
     s.Present(m);
     if (s.windowOpen) s.Pump(m);
-    // A step that ran late by less than a frame takes the retrace it missed at once, so an animation
-    // keeps 60 steps a second on average; after a longer gap (a pause, an input wait) the next
-    // retrace is the next one from now.
-    const double position = (MonotonicSeconds() - s.gridOrigin_s) * s.retrace_hz;
-    int64_t slot = s.lastRetrace + 1;
-    if (position >= static_cast<double>(slot + 1)) slot = static_cast<int64_t>(std::floor(position)) + 1;
-    s.lastRetrace = slot;
-    s.WaitUntil(m, s.gridOrigin_s + static_cast<double>(slot) / s.retrace_hz);
+    s.WaitUntil(m, NextRetraceDue(s.retrace, MonotonicSeconds()).due_s);
 }
 
 void SdlHost::Pause(Machine& m, double pause_s) {
@@ -321,10 +309,8 @@ bool SdlHost::GraphicsAvailable(Machine&) {
 
 void SdlHost::ModeChanged(Machine& m) {
     SdlHostState& s = *s_;
-    s.gridOrigin_s = MonotonicSeconds();
-    s.lastRetrace = 0;
+    RestartRetraceClock(s.retrace, m.vga.mode, MonotonicSeconds());
     if (m.vga.mode == DisplayMode::Graphics) {
-        s.retrace_hz = kGraphicsRetrace_hz;
         ShowConsole(s.terminal, m);
         TerminalModeChanged(s.terminal, m);
         if (s.windowOpen) return;
@@ -341,7 +327,6 @@ void SdlHost::ModeChanged(Machine& m) {
         PresentGraphics(s.window, m);
         PrepareTone(s.tone);
     } else {
-        s.retrace_hz = kTextRetrace_hz;
         if (s.windowOpen) CloseSdlWindow(s.window);
         s.windowOpen = false;
         TerminalModeChanged(s.terminal, m);

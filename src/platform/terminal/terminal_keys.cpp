@@ -17,10 +17,10 @@ struct TildeKey {
 };
 // The numbered keys of "ESC [ n ~" as xterm, the Linux console and rxvt send them.
 constexpr TildeKey kTildeKeys[] = {
-    {1, scan::Home}, {2, 82},        {3, 83},        {4, scan::End}, {5, scan::PageUp}, {6, scan::PageDown},
-    {7, scan::Home}, {8, scan::End}, {11, scan::F1}, {12, scan::F2}, {13, scan::F3},    {14, scan::F4},
-    {15, 63},        {17, 64},       {18, 65},       {19, 66},       {20, 67},          {21, 68},
-    {23, 133},       {24, 134}};
+    {1, scan::Home},     {2, scan::Insert}, {3, scan::Delete}, {4, scan::End},  {5, scan::PageUp},
+    {6, scan::PageDown}, {7, scan::Home},   {8, scan::End},    {11, scan::F1},  {12, scan::F2},
+    {13, scan::F3},      {14, scan::F4},    {15, scan::F5},    {17, scan::F6},  {18, scan::F7},
+    {19, scan::F8},      {20, scan::F9},    {21, scan::F10},   {23, scan::F11}, {24, scan::F12}};
 
 // The scan code of a final letter after "ESC [" or "ESC O", or 0 for none.
 uint8_t LetterScanCode(char letter) {
@@ -35,7 +35,7 @@ uint8_t LetterScanCode(char letter) {
     case 'Q': return scan::F2;
     case 'R': return scan::F3;
     case 'S': return scan::F4;
-    case 'Z': return 15; // Shift+Tab
+    case 'Z': return scan::ShiftTab;
     default: return 0;
     }
 }

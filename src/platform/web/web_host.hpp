@@ -6,6 +6,7 @@
 #include "platform/host.hpp"
 #include "platform/machine.hpp"
 #include "platform/program_end.hpp"
+#include "platform/retrace_clock.hpp"
 
 #include <array>
 #include <cstdint>
@@ -53,10 +54,8 @@ struct WebHost final : Host {
     uint64_t shownVga_ = ~uint64_t{0}, shownConsole_ = ~uint64_t{0};
     PointerLook shownLook_;
     DisplayMode shownMode_ = DisplayMode::Text;
-    double gridOrigin_ms = 0;
     double lastYield_ms = 0;
-    double retrace_hz = 70;
-    int64_t lastRetrace_ = 0;
+    RetraceClock retrace_;
 };
 
 } // namespace mv
