@@ -1,6 +1,7 @@
 // moltivan: the program in an SDL window, with the terminal as its text console.
 
 #include "platform/machine.hpp"
+#include "platform/machine_start.hpp"
 #include "platform/program_end.hpp"
 #include "platform/sdl/sdl_host.hpp"
 #include "platform/settings.hpp"
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
     const mv::Settings settings = mv::LoadSettings("moltivan");
     mv::Machine m;
     mv::SdlHost host(settings);
-    mv::PrepareMachine(m, argc, argv);
+    mv::PrepareMachine(m, {mv::CommandTail(argc, argv), ".", mv::HasCoprocessor(), mv::ClockSeed()});
     m.reduceFlashing = settings.reduceFlashing;
     host.Start(m);
     mv::Program p{m};

@@ -1,6 +1,7 @@
 // moltivan-headless: the program on a simulated machine, for tests and screenshots.
 #include "platform/files.hpp"
 #include "platform/headless/headless_host.hpp"
+#include "platform/machine_start.hpp"
 #include "platform/signals.hpp"
 #include "program.hpp"
 #include "run/startup.hpp"
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--") {
-            for (int k = i + 1; k < argc; ++k) tail += (k > i + 1 ? " " : "") + std::string(argv[k]);
+            tail = mv::CommandTail(argc - i, argv + i);
             break;
         } else if (arg == "--reduce-flashing") {
             reduceFlashing = true;
@@ -120,11 +121,9 @@ int main(int argc, char** argv) {
     host.SetScript(std::move(script));
     mv::Machine machine;
     machine.host = &host;
-    machine.directory = dir;
-    machine.commandTail = tail;
+    // The same run every time: a coprocessor whatever this PC has, and the same random numbers.
+    mv::PrepareMachine(machine, {tail, dir, true, 1});
     machine.reduceFlashing = reduceFlashing;
-    machine.coprocessor = true;
-    machine.random.seed(1);
     mv::Program program(machine);
     mv::ProgramEnd end;
     try {

@@ -75,8 +75,7 @@ void HeadlessHost::RunScript(Machine& m, bool idle) {
         if (clickButton_) {
             // The script goes on once the program has read the click, or when it will not read it.
             if ((m.mouse.buttons & clickButton_) != 0 && !idle && now_s - clickSince_ < 1) return;
-            m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons & ~clickButton_);
-            m.mouse.latchedRelease = static_cast<uint16_t>(m.mouse.latchedRelease & ~clickButton_);
+            MouseDropButtons(m.mouse, clickButton_);
             clickButton_ = 0;
             continue;
         }
@@ -91,7 +90,7 @@ void HeadlessHost::RunScript(Machine& m, bool idle) {
             break;
         case K::Mouse: MouseMoveTo(m.mouse, c.x, c.y); break;
         case K::Down: MousePress(m.mouse, c.button); break;
-        case K::Up: m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons & ~c.button); break;
+        case K::Up: MouseRelease(m.mouse, c.button); break;
         case K::Click:
             MouseMoveTo(m.mouse, c.x, c.y);
             MousePress(m.mouse, c.button);

@@ -20,10 +20,6 @@
 #include <thread>
 #include <vector>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#endif
-
 namespace mv {
 
 namespace {
@@ -31,14 +27,6 @@ namespace {
 // How long an idle input poll waits for the next event; an event ends the wait at once, so this
 // only bounds how often an idle program wakes up.
 constexpr int kIdleWait_ms = 100;
-
-bool HasCoprocessor() {
-#if defined(__x86_64__) || defined(__i386__)
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    if (__get_cpuid(1, &a, &b, &c, &d)) return (d & 1u) != 0;
-#endif
-    return true;
-}
 
 uint16_t ButtonBit(uint8_t button) {
     switch (button) {
@@ -184,20 +172,6 @@ struct SdlHostState {
         if (windowOpen) Pump(m);
     }
 };
-
-void PrepareMachine(Machine& m, int argc, char** argv) {
-    std::string tail;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) tail += ' ';
-        tail += argv[i];
-    }
-    m.commandTail = tail;
-    m.directory = ".";
-    m.coprocessor = HasCoprocessor();
-    const auto now = std::chrono::system_clock::now().time_since_epoch().count();
-    std::seed_seq seed{static_cast<uint32_t>(now), static_cast<uint32_t>(static_cast<uint64_t>(now) >> 32)};
-    m.random.seed(seed);
-}
 
 SdlHost::SdlHost(const Settings& settings) : s_(std::make_unique<SdlHostState>()) {
     s_->settings = settings;

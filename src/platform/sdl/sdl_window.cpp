@@ -10,27 +10,6 @@
 
 namespace mv {
 
-namespace {
-
-PointerLook LookOf(const MouseDriver& d) {
-    PointerLook look;
-    look.visible = MouseVisible(d);
-    if (!look.visible) return look;
-    look.x = d.x, look.y = d.y, look.hotX = d.hotX, look.hotY = d.hotY;
-    look.screenMask = d.screenMask, look.cursorMask = d.cursorMask;
-    return look;
-}
-
-// The rows a pointer look covers on the screen.
-void AddPointerRows(ScreenRows& rows, const PointerLook& look) {
-    if (!look.visible) return;
-    const int top = look.y - look.hotY;
-    for (int y = std::max(top, 0); y <= std::min(top + 15, kScreenHeight - 1); ++y)
-        rows.set(static_cast<size_t>(y));
-}
-
-} // namespace
-
 void DrawableSize(const SdlWindow& w, int& width, int& height) {
     width = height = 0;
     if (w.renderer)

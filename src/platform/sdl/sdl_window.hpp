@@ -16,14 +16,6 @@
 
 namespace mv {
 
-// What the host composes over the picture; a change of it needs its rows drawn again.
-struct PointerLook {
-    bool visible = false;
-    int16_t x = 0, y = 0, hotX = 0, hotY = 0;
-    std::array<uint16_t, 16> screenMask{}, cursorMask{};
-    bool operator==(const PointerLook&) const = default;
-};
-
 using ScreenRows = std::bitset<kScreenHeight>;
 
 struct SdlWindow {

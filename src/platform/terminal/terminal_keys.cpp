@@ -70,14 +70,6 @@ void DecodeControlSequence(std::string_view seq, std::vector<std::string>& keys)
     PushScan(keys, LetterScanCode(final));
 }
 
-// Bytes of a UTF-8 sequence from its lead byte, 0 for a byte that cannot lead one.
-size_t Utf8Length(uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
 // "ESC [ [ A" to "ESC [ [ E", "ESC [ ... final", "ESC O x", "ESC ESC" or Alt with a key at the start
 // of s: the bytes it takes, 0 while it is unfinished.
 size_t DecodeEscape(std::string_view s, std::vector<std::string>& keys) {
@@ -116,19 +108,11 @@ size_t DecodeEscape(std::string_view s, std::vector<std::string>& keys) {
 // The UTF-8 character at the start of s as its code page 437 key (none without a code): the bytes
 // it takes, 0 while it is unfinished; a byte that cannot start one is dropped alone.
 size_t DecodeUtf8Character(std::string_view s, std::vector<std::string>& keys) {
-    const auto lead = static_cast<uint8_t>(s[0]);
-    const size_t length = Utf8Length(lead);
-    if (length == 0) return 1;
-    if (s.size() < length) return 0;
-    char32_t c = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
-    for (size_t i = 1; i < length; ++i) {
-        const auto t = static_cast<uint8_t>(s[i]);
-        if ((t & 0xC0) != 0x80) return 1;
-        c = (c << 6) | (t & 0x3F);
-    }
-    const int code = UnicodeToCp437(c);
+    const Utf8Character ch = FirstUtf8(s);
+    if (!ch.valid) return ch.length;
+    const int code = UnicodeToCp437(ch.c);
     if (code > 0) keys.emplace_back(1, static_cast<char>(code));
-    return length;
+    return ch.length;
 }
 
 // One ASCII byte: Return (with a line feed right after it taken as part of it), Backspace, a character.

@@ -1,6 +1,7 @@
 #include "platform/web/web_host.hpp"
 
 #include "platform/keyboard.hpp"
+#include "platform/machine_start.hpp"
 #include "platform/mouse_driver.hpp"
 #include "platform/render.hpp"
 #include "platform/web/web_keys.hpp"
@@ -60,11 +61,6 @@ EM_JS(void, mv_ended, (int why), {
 });
 // clang-format on
 
-WebHost::PointerLook LookOf(const MouseDriver& d) {
-    if (!MouseVisible(d)) return {};
-    return {true, d.x, d.y, d.hotX, d.hotY, d.screenMask, d.cursorMask};
-}
-
 uint16_t ButtonBit(int browserButton) {
     switch (browserButton) {
     case 0: return 1;
@@ -78,15 +74,9 @@ uint16_t ButtonBit(int browserButton) {
 
 void WebHost::Start(Machine& m) {
     m.host = this;
-    m.directory = kWebDirectory;
-    m.coprocessor = true;
     char tail[256] = {};
     mv_command_tail(tail, sizeof tail);
-    m.commandTail = tail;
-    const auto now =
-        static_cast<uint64_t>(emscripten_get_now() * 1000) ^ static_cast<uint64_t>(mv_wall_seconds() * 1e6);
-    std::seed_seq seed{static_cast<uint32_t>(now), static_cast<uint32_t>(now >> 32)};
-    m.random.seed(seed);
+    PrepareMachine(m, {tail, kWebDirectory, HasCoprocessor(), ClockSeed()});
     RestartRetraceClock(retrace_, m.vga.mode, emscripten_get_now() / 1000);
     shownLook_ = {};
     mv_mode(m.vga.mode == DisplayMode::Graphics);

@@ -5,6 +5,7 @@
 
 #include "platform/host.hpp"
 #include "platform/machine.hpp"
+#include "platform/pixel_rows.hpp"
 #include "platform/program_end.hpp"
 #include "platform/retrace_clock.hpp"
 
@@ -33,14 +34,6 @@ struct WebHost final : Host {
     void Tone(Machine& m, int tone_hz, int ticks, double sound_s, double hold_s) override;
     void ModeChanged(Machine& m) override;
     void FileWritten(Machine& m, const std::string& name, int64_t bytes) override;
-
-    // What of the pointer shows on the screen.
-    struct PointerLook {
-        bool visible = false;
-        int16_t x = 0, y = 0, hotX = 0, hotY = 0;
-        std::array<uint16_t, 16> screenMask{}, cursorMask{};
-        bool operator==(const PointerLook&) const = default;
-    };
 
   private:
     void Present(Machine& m);

@@ -29,17 +29,8 @@ constexpr NamedKey kScanKeys[] = {{"F1", scan::F1},          {"F2", scan::F2},
 
 // The one code point of a key that types a character, or 0.
 char32_t SingleCodePoint(std::string_view utf8) {
-    if (utf8.empty()) return 0;
-    const auto lead = static_cast<uint8_t>(utf8[0]);
-    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || utf8.size() != length) return 0;
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<uint8_t>(utf8[i]);
-        if ((next & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (next & 0x3F);
-    }
-    return c;
+    const Utf8Character ch = FirstUtf8(utf8);
+    return ch.valid && ch.length == utf8.size() ? ch.c : 0;
 }
 
 } // namespace
