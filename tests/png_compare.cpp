@@ -2,6 +2,7 @@
 #include "platform/png.hpp"
 
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -10,7 +11,8 @@ int main(int argc, char** argv) {
     }
     mv::PngImage a, b;
     std::string error = mv::ReadPng(argv[1], a);
-    if (error.empty()) error = mv::ReadPng(argv[2], b);
+    if (!error.empty()) error = std::string(argv[1]) + ": " + error;
+    if (error.empty() && !(error = mv::ReadPng(argv[2], b)).empty()) error = std::string(argv[2]) + ": " + error;
     if (!error.empty()) {
         std::fprintf(stderr, "png-compare: %s\n", error.c_str());
         return 2;
