@@ -175,6 +175,8 @@ struct SdlHostState {
 
 SdlHost::SdlHost(const Settings& settings) : s_(std::make_unique<SdlHostState>()) {
     s_->settings = settings;
+    s_->window.presenterWish = settings.presenter;
+    s_->window.verbose = settings.verbose;
     s_->tone.volume = settings.volume / 100.0;
 }
 
