@@ -86,7 +86,7 @@ bool OpenSdlWindow(SdlWindow& w, std::string& error) {
     PresenterChoice choice;
     {
         const QuietErrors quiet;
-        choice = ChoosePresenter(w.window);
+        choice = ChoosePresenter(w.window, w.presenterWish);
     }
     w.kind = choice.presenter;
     w.presenter = w.kind == Presenter::Gpu ? OpenGpuPresenter(w.window, choice.renderer, error)
@@ -95,7 +95,7 @@ bool OpenSdlWindow(SdlWindow& w, std::string& error) {
         CloseSdlWindow(w);
         return false;
     }
-    if (Verbose())
+    if (w.verbose)
         std::fprintf(stderr, "moltivan: %s presenter: %s\r\n", w.kind == Presenter::Gpu ? "gpu" : "surface",
                      choice.why.c_str());
     w.shownColours = kDefaultColours;

@@ -27,6 +27,8 @@ struct PointerLook {
 struct SdlWindow {
     SDL_Window* window = nullptr;
     Presenter kind = Presenter::Surface;
+    int presenterWish = kPresenterAuto; // from the settings, as verbose
+    bool verbose = false;
     std::unique_ptr<WindowPresenter> presenter;
     std::array<Rgb, 16> shownColours{};
     PointerLook shownPointer;
