@@ -189,7 +189,7 @@ std::string SavePointer(const std::string& path, std::string_view shape) {
             text += kPointerChars[static_cast<size_t>(((screen >> x) & 1) * 2 + ((cursor >> x) & 1))];
         text += '\n';
     }
-    return WriteFileAtomically(path, text);
+    return ReplaceFile(path, text);
 }
 
 std::string LoadLock(const std::string& path, std::string& out) {
@@ -245,7 +245,7 @@ std::string LoadTextLines(const std::string& path, std::vector<std::string>& lin
 std::string SaveTextLines(const std::string& path, const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += Cp437ToUtf8(line) + "\n";
-    return WriteFileAtomically(path, text);
+    return ReplaceFile(path, text);
 }
 
 } // namespace mv::dat
