@@ -5,6 +5,7 @@
 # limit of scaled_window_xvfb.sh), and the window between the two has its own size and place again.
 # Then scale = 3 on a 1920 x 1080 screen: the window takes factor 2, with one warning line.
 # Files of a failed run are kept in BUILD_DIR/tests/fullscreen/.
+# Labels: window
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
 . "${BASH_SOURCE%/*}/lib/xvfb.sh"
@@ -94,6 +95,8 @@ stop() {
 
 # 1366 x 768: the picture 1024 x 768, a factor of 1.6, in the middle.
 start_xvfb 1366x768x24
+# The console stays in the terminal: these runs have no terminal, and are about the graphics.
+export MOLTIVAN_CONSOLE=terminal
 xdotool mousemove 1365 767
 start full MOLTIVAN_FULLSCREEN=1
 sleep 2
