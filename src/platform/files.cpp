@@ -101,6 +101,10 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes,
         target = resolved;
         std::free(resolved);
     }
+    return ReplaceFileAtomically(target, bytes, sync);
+}
+
+std::string ReplaceFileAtomically(const std::string& target, std::string_view bytes, SyncToDisk sync) {
     std::string temporary;
     std::FILE* f = CreateTemporaryBeside(target, temporary);
     if (!f) return "cannot be created: " + std::string(std::strerror(errno));

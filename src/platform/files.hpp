@@ -27,6 +27,10 @@ int CommitTemporary(std::FILE* f, std::string& temporary, const std::string& tar
 // success, else what went wrong without the path.
 std::string WriteFileAtomically(const std::string& path, std::string_view bytes,
                                 SyncToDisk sync = SyncToDisk::No);
+// Bytes into a new file renamed over path: whatever stands there but a folder (a file, a link, a
+// pipe) is replaced, never written through. Empty on success, else what went wrong without the path.
+std::string ReplaceFileAtomically(const std::string& path, std::string_view bytes,
+                                  SyncToDisk sync = SyncToDisk::No);
 
 // True when a normal file of that name exists in the current directory.
 bool FileExists(const Machine& m, std::string_view name);
