@@ -1,5 +1,5 @@
-# moltivan-dat against planted links, pipes and files outside its folders: each case through the
-# real tool, with its status, its one line on standard error (or none), the state of the target
+# moltivan-dat against planted links, pipes, sources outside the manifest's folder and a PNG of
+# palette entries it lacks: each case through the real tool, with its status, its one line on standard error (or none), the state of the target
 # afterwards, and the checksums of a folder outside that a write through a link would change.
 set -u
 tool="$1/moltivan-dat"
@@ -7,6 +7,7 @@ work=$(mktemp -d)
 err=$(mktemp)
 trap 'rm -rf "$work" "$err"' EXIT
 cd "$work" || exit 1
+export lib="$2/tests/shell/lib"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -55,6 +56,10 @@ a raw file is a link, replaced|mkdir -p t/resources && ln -s ../../outside/extra
 a dangling link is replaced|mkdir t && ln -s ../outside/new.json t/manifest.json|0|-|"$0" extract a.dat t --force|[ -f t/manifest.json ] && [ ! -L t/manifest.json ] && [ ! -e outside/new.json ]
 manifest.json is a pipe|mkdir t && mkfifo t/manifest.json|1|^moltivan-dat: t/manifest.json: is a pipe; extract replaces only files and links$|"$0" extract a.dat t --force|[ -p t/manifest.json ] && [ ! -e t/resources ]
 a text is a pipe, without --force|mkdir -p t/entries && mkfifo t/entries/gruss.txt|1|^moltivan-dat: t/entries/gruss.txt: is a pipe; extract replaces only files and links$|"$0" extract a.dat t|[ -p t/entries/gruss.txt ] && [ ! -e t/resources ]
+a source given with ..|cp -r p t && sed 's,"texts/gruss.txt","../outside/secret.txt",' p/manifest.json > t/m.json|1|^moltivan-dat: t/m.json: catalogue entry [0-9.]*: text: "../outside/secret.txt" leaves the manifest's folder (an absolute path or ".."); name the file from there or from a folder given with -I$|"$0" build t/m.json -o t/out.dat|[ ! -e t/out.dat ]
+a source given as an absolute path|cp -r p t && sed "s,\"pictures/quadrat.png\",\"$PWD/outside/schrift.png\"," p/manifest.json > t/m.json|1|^moltivan-dat: t/m.json: catalogue entry [0-9.]*: picture: "/.*/outside/schrift.png" leaves the manifest's folder|"$0" build t/m.json -o t/out.dat|[ ! -e t/out.dat ]
+a resource given with ..|cp -r p t && sed 's,"resources/pointer.txt","resources/../../outside/maus.txt",' p/manifest.json > t/m.json|1|^moltivan-dat: t/m.json: resources\[1\] (MAUS.CUR): "resources/../../outside/maus.txt" leaves the manifest's folder|"$0" build t/m.json -o t/out.dat|[ ! -e t/out.dat ]
+a PNG of palette entries it lacks|cp -r p t && python3 "$lib/make_png.py" bad-index t/pictures/quadrat.png|1|^moltivan-dat: t/pictures/quadrat.png: uses palette index 7 at 4, 0, but its palette has 4 colours (catalogue entry [0-9.]*)$|"$0" build t/manifest.json -o t/out.dat|[ ! -e t/out.dat ]
 a PNG is a folder|mkdir -p t/resources/schrift.png|1|^moltivan-dat: t/resources/schrift.png: is a folder; extract replaces only files and links$|"$0" extract a.dat t --force|[ -d t/resources/schrift.png ] && [ ! -e t/manifest.json ]
 CASES
 

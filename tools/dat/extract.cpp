@@ -85,6 +85,8 @@ struct Extractor {
                 (std::isalnum(b) && b < 0x80) ? static_cast<char>(std::tolower(b)) : (c == '-' ? '-' : '_');
         }
         if (base.empty()) base = "unnamed";
+        // A name such as CON or NUL is a device on Windows, whatever its extension.
+        if (!IsPlainFileName(base + extension)) base += '_';
         std::string name = sub + "/" + base + extension;
         for (int k = 2; usedFiles.count(name) != 0; ++k)
             name = sub + "/" + base + "-" + std::to_string(k) + extension;
