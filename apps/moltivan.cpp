@@ -1,5 +1,6 @@
 // moltivan: the program in an SDL window, with the terminal as its text console.
 
+#include "platform/files.hpp"
 #include "platform/machine.hpp"
 #include "platform/program_end.hpp"
 #include "platform/sdl/sdl_host.hpp"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     mv::Machine m;
     mv::SdlHost host(settings);
     mv::PrepareMachine(m, argc, argv);
+    mv::RemoveStaleTemporaries(m.directory);
     m.reduceFlashing = settings.reduceFlashing;
     host.Start(m);
     mv::Program p{m};

@@ -108,6 +108,8 @@ int main(int argc, char** argv) {
         }
     }
     if (!PrepareOutFolder(options.outDir)) return kBadArguments;
+    mv::RemoveStaleTemporaries(dir);
+    mv::RemoveStaleTemporaries(options.outDir);
     mv::InstallSignalHandlers(false);
 
     mv::HeadlessHost host(options);

@@ -18,6 +18,9 @@ namespace mv {
 // The temporary is ".NAME.PID-N.part" with the permissions of the file it replaces; nullptr and errno
 // when it cannot be made.
 std::FILE* CreateTemporaryBeside(const std::string& target, std::string& temporary);
+// Removes from folder the temporaries of this naming that a process no longer running left behind
+// (one ended by SIGKILL, or a machine that lost power); only regular files of this user.
+void RemoveStaleTemporaries(const std::string& folder);
 enum class SyncToDisk { Yes, No };
 // Flushes, syncs when asked, closes and renames f over target; on failure removes the temporary.
 // 0 or an errno.
