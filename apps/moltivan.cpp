@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     mv::Machine m;
     mv::SdlHost host(settings);
     mv::PrepareMachine(m, {mv::CommandTail(argc, argv), ".", mv::HasCoprocessor(), mv::ClockSeed()});
+    mv::RemoveStaleTemporaries(m.directory);
     m.reduceFlashing = settings.reduceFlashing;
     host.Start(m);
     mv::Program p{m};
