@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/step.sh
-step_log=build-logs/run.log
+step_log="build-logs/run.log"
 ./scripts/install-deps.sh build
 [ -n "${MOLTIVAN_DEPS_SIMULATE:-}" ] && exit 0
 step "configuring..." cmake --preset dev

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/step.sh
-step_log=build-logs/test.log
+step_log="build-logs/test.log"
 ./scripts/install-deps.sh test
 step "checking the format..." ./scripts/check-format.sh
 build=${MOLTIVAN_TEST_BUILD:-build-test}

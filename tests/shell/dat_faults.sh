@@ -84,7 +84,7 @@ chmod 755 locked
 "$tool" extract a.dat taken --force 2> "$err" || fail "extract --force: $(cat "$err")"
 grep -q '"MOLTIVAN.INI"' taken/manifest.json || fail "extract --force replaces the manifest"
 "$tool" build taken/manifest.json -o b.dat && cmp -s a.dat b.dat || fail "the forced extract builds the same archive"
-ls -a . taken taken/* p p/* | grep -q '\.part$' && fail "temporary files are left behind"
+find . -name '*.part' | grep -q . && fail "temporary files are left behind"
 
 [ $failures -eq 0 ] && echo "all passed"
 exit $failures

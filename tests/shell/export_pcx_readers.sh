@@ -11,7 +11,7 @@ for tool in convert pcxtoppm pnmtopng; do command -v $tool > /dev/null || fail "
 mkdir -p "$work/src" "$work/dir" "$work/out"
 cd "$work/src" || exit 1
 head -c 4096 /dev/zero > font.fnt
-for i in $(seq 16); do echo "................"; done > pointer.txt
+for _ in $(seq 16); do echo "................"; done > pointer.txt
 convert -size 640x32 xc:'#204080' PNG8:band.png
 convert -size 640x412 xc:black PNG8:lock.png
 # Sixteen colours in every corner of the screen, with runs long and short in every plane.

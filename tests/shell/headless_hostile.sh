@@ -41,7 +41,7 @@ status=${PIPESTATUS[0]}
 [ "$status" -eq 4 ] || fail "full disk: status $status, not 4 ($(cat "$work/err"))"
 [ "$(wc -l < "$work/err")" -eq 1 ] && grep -q "cannot write" "$work/err" || fail "full disk: $(cat "$work/err")"
 [ "$(cat "$work/out/report.txt")" = "the report before" ] || fail "full disk: the old report was lost"
-ls -A "$work/out" | grep -q '\.part$' && fail "full disk: a temporary file was left: $(ls -A "$work/out")"
+find "$work/out" -maxdepth 1 -name '*.part' | grep -q . && fail "full disk: a temporary file was left: $(ls -A "$work/out")"
 
 # Scripts that are no file or no script: status 2 at once, in little memory, with one line.
 mkdir -p "$work/o2"
@@ -65,7 +65,8 @@ done
 mkfifo "$work/fifo"
 printf 'idle\n' > "$work/fifo" &
 run --script "$work/fifo" --out "$work/o2" -- q
-[ $? -eq 0 ] || fail "fifo: status $? ($(cat "$work/err"))"
+status=$?
+[ "$status" -eq 0 ] || fail "fifo: status $status ($(cat "$work/err"))"
 
 # Snapshot names the runner refuses, each naming the rule; nothing is written.
 rm -rf "$work/o3"

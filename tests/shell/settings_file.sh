@@ -11,6 +11,8 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 conf="$work/config/moltivan/moltivan.conf"
+# shellcheck disable=SC2034 # read by the "many" case, which eval makes
+# shellcheck disable=SC2034 # read by the "many" case, which eval makes
 many=$(for i in $(seq 1 3000); do echo "volume = loud$i"; done)
 # name | how the file is made | what standard error holds | how many lines it has at most
 cases=(

@@ -63,25 +63,28 @@ void HeadlessHost::FlushConsole(Machine& m) {
     m.console.transcript.clear();
 }
 
+bool HeadlessHost::ScriptWaits(Machine& m, bool idle) {
+    if (waitUntil_ >= 0) {
+        if (now_s < waitUntil_) return true;
+        waitUntil_ = -1;
+    }
+    if (idleWanted_) {
+        if (!idle && now_s - idleSince_ < 60) return true;
+        idleWanted_ = false;
+    }
+    if (clickButton_) {
+        // The script goes on once the program has read the click, or when it will not read it.
+        if ((m.mouse.buttons & clickButton_) != 0 && !idle && now_s - clickSince_ < 1) return true;
+        MouseDropButtons(m.mouse, clickButton_);
+        clickButton_ = 0;
+    }
+    return false;
+}
+
 void HeadlessHost::RunScript(Machine& m, bool idle) {
     using K = ScriptCommand::Kind;
     for (;;) {
-        if (waitUntil_ >= 0) {
-            if (now_s < waitUntil_) return;
-            waitUntil_ = -1;
-        }
-        if (idleWanted_) {
-            if (!idle && now_s - idleSince_ < 60) return;
-            idleWanted_ = false;
-        }
-        if (clickButton_) {
-            // The script goes on once the program has read the click, or when it will not read it.
-            if ((m.mouse.buttons & clickButton_) != 0 && !idle && now_s - clickSince_ < 1) return;
-            MouseDropButtons(m.mouse, clickButton_);
-            clickButton_ = 0;
-            continue;
-        }
-        if (next_ >= script_.size()) return;
+        if (ScriptWaits(m, idle) || next_ >= script_.size()) return;
         // A scripted key waits for room in the keyboard buffer; typed text comes all at once.
         if (script_[next_].kind == K::Key && m.keyboard.keys.size() >= kKeyBufferSize) return;
         const ScriptCommand& c = script_[next_++];

@@ -70,6 +70,16 @@ void DecodeControlSequence(std::string_view seq, std::vector<std::string>& keys)
     PushScan(keys, LetterScanCode(final));
 }
 
+// The key of "ESC O x": the keypad's Enter and digits in application mode, or a letter's key.
+void DecodeKeypadKey(char c, std::vector<std::string>& keys) {
+    if (c == 'M')
+        keys.emplace_back(1, '\r');
+    else if (c >= 'p' && c <= 'y')
+        keys.emplace_back(1, static_cast<char>('0' + (c - 'p')));
+    else
+        PushScan(keys, LetterScanCode(c));
+}
+
 // "ESC [ [ A" to "ESC [ [ E", "ESC [ ... final", "ESC O x", "ESC ESC" or Alt with a key at the start
 // of s: the bytes it takes, 0 while it is unfinished.
 size_t DecodeEscape(std::string_view s, std::vector<std::string>& keys) {
@@ -86,13 +96,7 @@ size_t DecodeEscape(std::string_view s, std::vector<std::string>& keys) {
     }
     if (s[1] == 'O') {
         if (s.size() < 3) return 0;
-        const char c = s[2];
-        if (c == 'M')
-            keys.emplace_back(1, '\r');
-        else if (c >= 'p' && c <= 'y')
-            keys.emplace_back(1, static_cast<char>('0' + (c - 'p')));
-        else
-            PushScan(keys, LetterScanCode(c));
+        DecodeKeypadKey(s[2], keys);
         return 3;
     }
     if (static_cast<uint8_t>(s[1]) == kEsc) {
