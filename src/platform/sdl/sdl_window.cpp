@@ -2,6 +2,7 @@
 
 #include "platform/mouse_driver.hpp"
 #include "platform/render.hpp"
+#include "platform/sdl/display_lost.hpp"
 #include "platform/sdl/quiet_errors.hpp"
 #include "platform/vga.hpp"
 
@@ -50,6 +51,7 @@ bool ReachDisplay(std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    WatchDisplayConnection();
     return true;
 }
 
