@@ -304,6 +304,10 @@ async function main() {
   const tones = await page.evaluate("moltivanPage.tones.map((t) => t.join(' '))");
   const wantTones = report.filter((l) => / tone /.test(l)).map((l) => l.split(" ").slice(2).join(" "));
   if (tones.join(",") !== wantTones.join(",")) fail(`tones ${tones.join(",")} against headless ${wantTones.join(",")}`);
+  // Between tones the audio context rests, so that the page idles after keys as before them.
+  await sleep(1000);
+  const audio = await page.evaluate("moltivanPage.audio ? moltivanPage.audio.ctx.state : 'none'");
+  if (audio !== "suspended") fail(`the audio context is ${audio} a second after the last tone`);
   console.log(`ok: ${stage} (${tones.length})`);
 
   stage = "exported files";

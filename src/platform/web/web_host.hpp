@@ -5,6 +5,7 @@
 
 #include "platform/host.hpp"
 #include "platform/machine.hpp"
+#include "platform/pixel_rows.hpp"
 #include "platform/program_end.hpp"
 
 #include <array>
@@ -50,6 +51,11 @@ struct WebHost final : Host {
     void YieldWhenBusy(Machine& m);
 
     std::vector<uint32_t> rgba_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight);
+    std::array<uint8_t, kScreenHeight> sentRows_{}; // 1 for each row of the frame that changed
+    PixelTable table_;
+    std::array<Rgb, 16> shownColours_{};
+    bool tableMade_ = false;
+    bool wholeFrames_ = false; // every frame sent whole, for the figures
     uint64_t shownVga_ = ~uint64_t{0}, shownConsole_ = ~uint64_t{0};
     PointerLook shownLook_;
     DisplayMode shownMode_ = DisplayMode::Text;
