@@ -35,12 +35,13 @@ async function serve(dir) {
 }
 
 // The floor: a canvas of the page's size, shown as large as the page shows it, animated at 60 Hz
-// with one pixel changed a frame ("pixel") or the whole picture put a frame ("frame").
+// with one pixel changed a frame ("pixel") or the whole picture put a frame ("frame"), on a canvas
+// as the page makes it or a desynchronized one ("?desync").
 fs.mkdirSync(path.join(work, "floor"));
 fs.writeFileSync(path.join(work, "floor", "index.html"), `<!doctype html>
 <body style="margin:0;background:#000"><canvas id="c" width="640" height="480"
   style="width:1280px;height:960px;image-rendering:pixelated"></canvas><script>
-const c = document.getElementById("c").getContext("2d", { alpha: false });
+const c = document.getElementById("c").getContext("2d", { alpha: false, desynchronized: location.search === "?desync" });
 const image = new ImageData(640, 480);
 let n = 0;
 window.frames60 = 0;
@@ -193,14 +194,17 @@ try {
   console.log(`navigation to the first intro frame: ${starts[0].toFixed(0)} ms on the first load, ` +
     `${later[0].toFixed(0)} to ${later.at(-1).toFixed(0)} ms on the next four`);
 
+  // Name, address, what to measure, and whether Chromium's trace is taken of it afterwards.
   const variants = [
-    ["floor: one pixel changed a frame", floorBase + "#pixel", floorFigures],
-    ["floor: the whole picture put a frame", floorBase + "#frame", floorFigures],
-    ...(beforeBase ? [["before: the earlier page", beforeBase + "#q", programFigures]] : []),
-    ["whole frames (?present=full)", base + "?present=full#q", programFigures],
-    ["changed rows (the page as it is)", base + "#q", programFigures],
-    ["changed rows, canvas at the whole factor (?canvas=whole)", base + "?canvas=whole#q", programFigures],
-    ["changed rows, desynchronized canvas (?canvas=desync)", base + "?canvas=desync#q", programFigures],
+    ["floor: one pixel changed a frame", floorBase + "#pixel", floorFigures, true],
+    ["floor: the whole picture put a frame", floorBase + "#frame", floorFigures, false],
+    ["floor: one pixel changed a frame, desynchronized canvas", floorBase + "?desync#pixel", floorFigures, true],
+    ...(beforeBase ? [["before: the earlier page", beforeBase + "#q", programFigures, false]] : []),
+    ["whole frames (?present=full)", base + "?present=full#q", programFigures, false],
+    ["changed rows (the page as it is)", base + "#q", programFigures, true],
+    ["changed rows, canvas at the whole factor (?canvas=whole)", base + "?canvas=whole#q", programFigures, false],
+    ["changed rows, desynchronized canvas (?canvas=desync)", base + "?canvas=desync#q", programFigures, true],
+    ["WebGL: changed rows of indices, the colours as a uniform (?present=webgl)", base + "?present=webgl#q", programFigures, true],
   ];
   const results = variants.map(() => []);
   // Rounds in turns, so that the machine's load falls on every variant alike.
@@ -211,11 +215,12 @@ try {
     const r = results[i];
     const idle = r[0].before === undefined ? "" : `; waiting before keys ${figures(r.map((x) => x.before))}, after keys ${figures(r.map((x) => x.after))}`;
     const frames = r[0].frames === undefined ? "" : `, ${median(r.map((x) => x.frames))} frames`;
-    console.log(`${name} [${r[0].size}]: cross-fades ${figures(r.map((x) => x.fades))}${frames}${idle}`);
+    const what = r[0].before === undefined ? "animating" : "cross-fades";
+    console.log(`${name} [${r[0].size}]: ${what} ${figures(r.map((x) => x.fades))}${frames}${idle}`);
   }
 
   console.log("Chromium's trace, busy time of each thread (per cent of the wall time, threads under 0.3 % left out)");
-  for (const [name, url, measure] of [variants[0], variants.find(([n]) => n.startsWith("changed rows ("))]) {
+  for (const [name, url, measure] of variants.filter((v) => v[3])) {
     const page = await openPage(url);
     if (measure === programFigures) {
       await page.waitForFunction("typeof moltivanPage === 'object' && moltivanPage.frames > 0");

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The web page in headless Chromium plays a whole session against moltivan-headless (tests/web/
-# session.mjs): canvas pictures, downloads and tones must be the same. Builds the page with
+# session.mjs): canvas pictures, downloads and tones must be the same. WEB_PRESENT=webgl plays it
+# with the page's WebGL presenter. Builds the page with
 # Emscripten into BUILD_DIR/web and puppeteer-core into BUILD_DIR/tests/web-node first.
 set -u
 build=$1
@@ -26,6 +27,6 @@ if ! cmp -s "$source_dir/tests/web/package-lock.json" "$node_dir/package-lock.js
   (cd "$node_dir" && npm ci --no-audit --no-fund --loglevel=error) || { echo "FAIL: npm ci"; exit 1; }
 fi
 cp "$source_dir/tests/web/session.mjs" "$node_dir/"
-out="$build/tests/web-session"
+out="$build/tests/web-session${WEB_PRESENT:+-$WEB_PRESENT}"
 rm -rf "$out"
 node "$node_dir/session.mjs" "$build/moltivan-headless" "$web/site" "$out"

@@ -199,8 +199,11 @@ async function main() {
   await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
   await page.setViewport({ width: 640, height: 512 });
   const startedMinute = Math.floor(Date.now() / 60000);
-  await page.goto(`http://127.0.0.1:${port}/#s`);
+  // WEB_PRESENT=webgl plays the session with the page's WebGL presenter.
+  const present = process.env.WEB_PRESENT || "";
+  await page.goto(`http://127.0.0.1:${port}/${present ? `?present=${present}` : ""}#s`);
   await page.waitForFunction("typeof moltivanPage === 'object' && moltivanPage.frames > 0", { timeout: 20000 });
+  if (present === "webgl" && (await page.evaluate("moltivanPage.presentKind()")) !== 1) fail("the page has no WebGL");
   await page.focus("#screen");
   const box = await (await page.$("#screen")).boundingBox();
 

@@ -1,5 +1,6 @@
 #include "platform/web/web_host.hpp"
 
+#include "platform/colour.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/mouse_driver.hpp"
 #include "platform/pixel_rows.hpp"
@@ -60,6 +61,14 @@ EM_JS(int, mv_command_tail, (char* text, int size), {
     stringToUTF8(moltivanPage.commandTail(), text, size);
     return 0;
 });
+// The page presents pixels (0) or colour indices and the 16 colours (1).
+EM_JS(int, mv_present_kind, (), {
+    return moltivanPage.presentKind();
+});
+EM_JS(void, mv_present_indices, (const uint8_t* indices, const uint8_t* rows, const uint8_t* colours, int width, int height), {
+    moltivanPage.presentIndices(HEAPU8.subarray(indices, indices + width * height), HEAPU8.subarray(rows, rows + height),
+                                HEAPU8.subarray(colours, colours + 48), width, height);
+});
 EM_JS(int, mv_whole_frames, (), {
     return moltivanPage.wholeFrames ? 1 : 0;
 });
@@ -114,6 +123,7 @@ void WebHost::Start(Machine& m) {
     retrace_hz = m.vga.mode == DisplayMode::Graphics ? kGraphicsRetrace_hz : kTextRetrace_hz;
     shownLook_ = {};
     wholeFrames_ = mv_whole_frames() != 0;
+    indexed_ = mv_present_kind() == 1;
     mv_mode(m.vga.mode == DisplayMode::Graphics);
     Present(m);
 }
@@ -143,6 +153,10 @@ void WebHost::Present(Machine& m) {
     // Graphics frames carry only the rows that changed: those written or recoloured, and those the
     // pointer covered or covers now. The console is drawn whole.
     std::bitset<kScreenHeight> rows;
+    if (graphics && indexed_) {
+        PresentIndices(m, look);
+        return;
+    }
     if (graphics) {
         rows = TakeChangedRows(m.vga);
         if (shownMode_ != DisplayMode::Graphics || wholeFrames_) rows.set();
@@ -180,6 +194,38 @@ void WebHost::Present(Machine& m) {
         sentRows_.fill(1);
     }
     mv_present(rgba_.data(), sentRows_.data(), kScreenWidth, height);
+}
+
+void WebHost::PresentIndices(Machine& m, const PointerLook& look) {
+    // A register change needs no row: the page recolours through the colours it is given.
+    std::bitset<kScreenHeight> rows = m.vga.changedRows;
+    TakeChangedRows(m.vga);
+    if (shownMode_ != DisplayMode::Graphics || wholeFrames_) rows.set();
+    if (!(look == shownLook_)) AddPointerRows(rows, shownLook_), AddPointerRows(rows, look);
+    shownMode_ = m.vga.mode;
+    shownVga_ = m.vga.generation;
+    shownConsole_ = m.console.generation;
+    shownLook_ = look;
+    // One byte a pixel, each index its own value: the pointer is composed as on the pixels.
+    static const PixelTable kIndexTable = [] {
+        std::array<uint32_t, 16> same{};
+        for (uint32_t i = 0; i < 16; ++i) same[i] = i;
+        return MakePixelTable(same, 1);
+    }();
+    for (int y = 0; y < kScreenHeight; ++y) {
+        sentRows_[static_cast<size_t>(y)] = rows.test(static_cast<size_t>(y)) ? 1 : 0;
+        if (!rows.test(static_cast<size_t>(y))) continue;
+        const uint8_t* indices = m.vga.indices.data() + y * kScreenWidth;
+        uint8_t* out = indexRows_.data() + y * kScreenWidth;
+        std::memcpy(out, indices, kScreenWidth);
+        DrawPointerRow(m.mouse, y, indices, kIndexTable, out);
+    }
+    std::array<uint8_t, 48> colours{};
+    for (size_t i = 0; i < 16; ++i) {
+        const Rgb c = m.vga.dac[i];
+        colours[3 * i] = Scale6To8(c.r), colours[3 * i + 1] = Scale6To8(c.g), colours[3 * i + 2] = Scale6To8(c.b);
+    }
+    mv_present_indices(indexRows_.data(), sentRows_.data(), colours.data(), kScreenWidth, kScreenHeight);
 }
 
 void WebHost::Pump(Machine& m) {
