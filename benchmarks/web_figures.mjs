@@ -200,10 +200,10 @@ try {
     ["floor: the whole picture put a frame", floorBase + "#frame", floorFigures, false],
     ["floor: one pixel changed a frame, desynchronized canvas", floorBase + "?desync#pixel", floorFigures, true],
     ...(beforeBase ? [["before: the earlier page", beforeBase + "#q", programFigures, false]] : []),
-    ["whole frames (?present=full)", base + "?present=full#q", programFigures, false],
-    ["changed rows (the page as it is)", base + "#q", programFigures, true],
+    ["whole frames, desynchronized canvas (?present=full)", base + "?present=full#q", programFigures, false],
+    ["changed rows, ordinary canvas (?canvas=sync)", base + "?canvas=sync#q", programFigures, true],
     ["changed rows, canvas at the whole factor (?canvas=whole)", base + "?canvas=whole#q", programFigures, false],
-    ["changed rows, desynchronized canvas (?canvas=desync)", base + "?canvas=desync#q", programFigures, true],
+    ["changed rows, desynchronized canvas (the page as it is)", base + "#q", programFigures, true],
     ["WebGL: changed rows of indices, the colours as a uniform (?present=webgl)", base + "?present=webgl#q", programFigures, true],
   ];
   const results = variants.map(() => []);
