@@ -1,5 +1,6 @@
 # moltivan-dat from the command line: build, list, check, extract and rebuild, and its error lines.
 set -u
+. "${BASH_SOURCE%/*}/lib/manifest.sh"
 tool="$1/moltivan-dat"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -15,25 +16,10 @@ echo 'iVBORw0KGgoAAAANSUhEUgAAAoAAAAGcAQAAAABhSizzAAAABGdBTUEAALGPC/xhBQAAAAJiS0
 head -c 4096 /dev/zero | tr '\0' '\125' > font.fnt
 for _ in $(seq 16); do echo '####oooo~~~~....'; done > pointer.txt
 printf 'Gr\303\274\303\237 Gott\r\nzweite Zeile\n' > gruss.txt
-cat > manifest.json <<'JSON'
-{
-  "resources": [
-    { "name": "SCHRIFT.FNT", "font": "font.fnt" },
-    { "name": "MAUS.CUR", "pointer": "pointer.txt" },
-    { "name": "TITEL0.PCX", "picture": "tiny.png" },
-    { "name": "TITEL1.PCX", "picture": "tiny.png" },
-    { "name": "BUTTONS.PCX", "picture": "tiny.png" },
-    { "name": "SCHLOSS.PCX", "lock": "lock.png" },
-    { "name": "RUNLOGO.PCX", "picture": "tiny.png" },
-    { "name": "LOGOS.PCX", "picture": "tiny.png" },
-    { "name": "MOLTIVAN.INI", "catalogue": true }
-  ],
-  "catalogue": { "title": "Wurzel", "children": [
+write_manifest tiny.png '{ "title": "Wurzel", "children": [
     { "title": "Gruß", "file": "GRUSS.TXT", "text": "gruss.txt", "description": "Ein Gruß" },
     { "title": "Bild", "file": "BILD.PCX", "picture": "tiny.png" }
-  ] }
-}
-JSON
+  ] }'
 
 "$tool" build manifest.json -o a.dat 2> err.txt || fail "build: $(cat err.txt)"
 out=$("$tool" check a.dat); rc=$?

@@ -4,6 +4,7 @@
 # a file size limit, and a name that leaves the directory. Each sounds the failure tone and no success
 # tone, names no written file in the report, leaves no partial file and keeps an existing file as it was.
 set -u
+. "${BASH_SOURCE%/*}/lib/manifest.sh"
 build=$1
 work=$(mktemp -d)
 mounted=""
@@ -24,22 +25,7 @@ convert -size 640x412 xc:black PNG8:lock.png
 convert -size 640x480 -seed 4 plasma:red-blue -colors 16 -type Palette PNG8:bild.png
 for i in $(seq 300); do echo "Zeile $i: ein Text, der laenger ist als ein paar Kilobyte."; done > text.txt
 make_archive() { # root-entry JSON, output
-  cat > manifest.json << EOF
-{
-  "resources": [
-    { "name": "SCHRIFT.FNT",  "font": "font.fnt" },
-    { "name": "MAUS.CUR",     "pointer": "pointer.txt" },
-    { "name": "TITEL0.PCX",   "picture": "band.png" },
-    { "name": "TITEL1.PCX",   "picture": "band.png" },
-    { "name": "BUTTONS.PCX",  "picture": "band.png" },
-    { "name": "SCHLOSS.PCX",  "lock": "lock.png" },
-    { "name": "RUNLOGO.PCX",  "picture": "band.png" },
-    { "name": "LOGOS.PCX",    "picture": "band.png" },
-    { "name": "MOLTIVAN.INI", "catalogue": true }
-  ],
-  "catalogue": { "title": "Katalog", "children": [ $1 ] }
-}
-EOF
+  write_manifest band.png '{ "title": "Katalog", "children": [ '"$1"' ] }'
   "$build/moltivan-dat" build manifest.json -o "$2" || fail "building $2"
 }
 make_archive '{ "title": "Bild", "file": "BILD.PCX", "picture": "bild.png" }' "$work/bild.dat"

@@ -33,4 +33,4 @@ fi
 cp "$source_dir/tests/web/session.mjs" "$node_dir/"
 out="$build/tests/web-session${WEB_PRESENT:+-$WEB_PRESENT}${WEB_BROWSER:+-$WEB_BROWSER}"
 rm -rf "$out"
-node "$node_dir/session.mjs" "$build/moltivan-headless" "$web/site" "$out"
+node "$node_dir/session.mjs" "$build/moltivan-headless" "$web/site" "$out" "$source_dir/tests/e2e_session.txt"
