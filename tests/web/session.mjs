@@ -17,11 +17,11 @@ import path from "node:path";
 import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
 
-const [headlessTool, siteDir, outDir] = process.argv.slice(2);
+const [headlessTool, siteDir, outDir, sessionFile] = process.argv.slice(2);
 // WEB_BROWSER=firefox plays the session in Firefox; WEB_PRESENT=webgl with the WebGL presenter.
 const firefox = process.env.WEB_BROWSER === "firefox";
-if (!headlessTool || !siteDir || !outDir) {
-  console.error("usage: node session.mjs HEADLESS SITE_DIR OUT_DIR");
+if (!headlessTool || !siteDir || !outDir || !sessionFile) {
+  console.error("usage: node session.mjs HEADLESS SITE_DIR OUT_DIR SESSION_FILE");
   process.exit(2);
 }
 
