@@ -254,8 +254,9 @@ void ShowConsole(TerminalConsole& t, const Machine& m) {
             ForgetShownScreen(t);
             out += "\x1b[0m\x1b[H\x1b[2J";
         }
-        if (t.trueColour && !(m.vga.dac == t.shownColours)) {
-            // The registers are in every cell drawn: what the terminal shows is drawn again.
+        if (t.trueColour && m.vga.mode == DisplayMode::Text && !(m.vga.dac == t.shownColours)) {
+            // The registers are in every cell drawn: what the terminal shows is drawn again. The
+            // graphics screen's colours are not the console's.
             t.shownColours = m.vga.dac;
             ForgetColours(t.screen);
             t.shownGeneration = ~uint64_t{0};
