@@ -15,6 +15,7 @@ usage() {
 build_site() {
   "$root/scripts/install-deps.sh" web
   # The console font and the demo archive are made by native tools.
+  # The dev preset has no tests: a machine with only the web packages has no GoogleTest.
   cmake --preset dev -S "$root" -B "$native" > /dev/null
   cmake --build "$native" --target demo-archive -j"$(nproc)"
   cmake --preset web -S "$root" -B "$web" -DMOLTIVAN_NATIVE_BUILD="$native" > /dev/null
