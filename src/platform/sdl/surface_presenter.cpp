@@ -2,6 +2,7 @@
 #include "platform/sdl/presenter.hpp"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace mv {
@@ -29,7 +30,9 @@ struct SurfacePresenter final : WindowPresenter {
     PixelTable table;
     std::array<Rgb, 16> tableColours{};
     SDL_Surface* shownSurface = nullptr; // the window surface the picture was last drawn into
-    Scale scale, partScale;
+    Scale scale;
+    // The scales of bands of columns, one for each width a band of columns may have.
+    std::array<Scale, kColumnBands> partScales;
     std::vector<SDL_Rect> sent;
 
     ~SurfacePresenter() override {
@@ -113,7 +116,9 @@ struct SurfacePresenter final : WindowPresenter {
                 ++end;
             const int first = std::max<int>(span.first, 0),
                       width = std::min<int>(span.end, picture.width) - first;
-            const Scale& part = ScaleFor(partScale, width, picture.height, width * s.factorX, r.h);
+            Scale& cached = partScales[static_cast<size_t>(
+                std::clamp((width - 1) / (8 * kBandBytes), 0, kColumnBands - 1))];
+            const Scale& part = ScaleFor(cached, width, picture.height, width * s.factorX, r.h);
             ColumnsFrom from{&picture.rows, first};
             const PixelTarget target{static_cast<uint8_t*>(surface->pixels), surface->pitch,
                                      r.x + first * s.factorX, r.y};
