@@ -2,6 +2,7 @@
 
 #include "platform/mouse_driver.hpp"
 #include "platform/render.hpp"
+#include "platform/sdl/display_lost.hpp"
 #include "platform/sdl/quiet_errors.hpp"
 #include "platform/vga.hpp"
 
@@ -67,6 +68,7 @@ bool ReachDisplay(std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    WatchDisplayConnection();
     return true;
 }
 
@@ -115,12 +117,6 @@ void CloseSdlWindow(SdlWindow& w) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-const std::vector<uint32_t>& ShownPicture(SdlWindow& w, const Machine& m) {
-    w.screenshot.resize(static_cast<size_t>(kScreenPixels));
-    RenderGraphics(m, w.screenshot.data());
-    return w.screenshot;
-}
-
 void PresentGraphics(SdlWindow& w, Machine& m) {
     if (w.window == nullptr) return;
     ChangedColumns columns;
@@ -151,6 +147,25 @@ void PresentGraphics(SdlWindow& w, Machine& m) {
     else
         w.presenter->PresentColumns(picture, rows, columns);
     w.dirty = false;
+}
+
+void PresentConsole(SdlWindow& w, const Machine& m) {
+    if (w.window == nullptr || !w.presenter) return;
+    if (!w.dirty && w.shownConsole == m.console.generation && m.vga.dac == w.shownColours) return;
+    w.consoleIndices.resize(static_cast<size_t>(kConsolePixelWidth * kConsolePixelHeight));
+    RenderConsoleIndices(m.console, w.consoleIndices.data());
+    const IndexPicture picture{kConsolePixelWidth,
+                               kConsolePixelHeight,
+                               {w.consoleIndices.data(), kConsolePixelWidth, nullptr, nullptr},
+                               m.vga.dac};
+    ScreenRows rows;
+    for (int y = 0; y < kConsolePixelHeight; ++y) rows.set(static_cast<size_t>(y));
+    w.presenter->PresentRows(picture, rows, true);
+    w.shownConsole = m.console.generation;
+    w.shownColours = m.vga.dac;
+    // The graphics screen, when it comes back, is drawn whole over the console.
+    w.dirty = false;
+    w.shownPointer = {};
 }
 
 void ToggleFullScreen(SdlWindow& w) {
