@@ -14,7 +14,9 @@
 # FIGURES_ROUNDS: repetitions (3); FIGURES_SIZES: any of "640x480 1280x960 full1366" (all three);
 # FIGURES_CYCLES: DOSBox's fixed cycles (10000); FIGURES_SHOTS: a folder for a screenshot of every
 # subject at every size in the first round (the browser, and the wave animation); FIGURES_RESULTS: a
-# file for every single figure, tab-separated (round, size, subject, figure, value).
+# file for every single figure, tab-separated (round, size, subject, figure, value); FIGURES_PRESENTERS:
+# the presenters measured ("gpu surface"); FIGURES_BEFORE: another build, whose surface presenter is
+# measured beside them as the subject "before".
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: window_cpu.sh BUILD_DIR [SECONDS]}" && pwd)
@@ -43,8 +45,9 @@ trap cleanup EXIT
 results="$work/results.tsv" # round, size, subject, figure, value
 touch "$results"
 
-presenters="gpu surface"
-grep -q "presenter = surface" "$build/moltivan" || presenters=gpu
+presenters=${FIGURES_PRESENTERS:-gpu surface}
+grep -a -q -e SurfacePresenter -e surface_presenter "$build/moltivan" || presenters=gpu
+before=${FIGURES_BEFORE:+$(cd "$FIGURES_BEFORE" && pwd)}
 surface_skip="skipped: this build has one presenter (no MOLTIVAN_PRESENTER), measured as moltivan-gpu"
 dosbox_skip=""
 if ! command -v dosbox > /dev/null; then
@@ -127,14 +130,15 @@ mkfifo "$work/keys"
 sleep 100000 > "$work/keys" &
 feeder=$!
 
-moltivan_figures() { # round size presenter
-  local round=$1 size=$2 subject="moltivan-$3" chosen
+moltivan_figures() { # round size presenter [build]
+  local round=$1 size=$2 subject="moltivan-$3" chosen program="${4:-$build}/moltivan"
+  [ -n "${4:-}" ] && subject=before
   rm -rf "$work/window"
   mkdir -p "$work/window"
   cp "$archive" "$work/window/"
   # A settings file or variable of the user's must not change the window.
   (cd "$work/window" && exec env -u MOLTIVAN_FULLSCREEN -u MOLTIVAN_SCALE XDG_CONFIG_HOME="$work/config" \
-    MOLTIVAN_PRESENTER="$3" MOLTIVAN_VERBOSE=1 "$build/moltivan" q < "$work/keys" > "$work/window.txt" \
+    MOLTIVAN_PRESENTER="$3" MOLTIVAN_VERBOSE=1 "$program" q < "$work/keys" > "$work/window.txt" \
     2> "$work/window-err.txt") &
   pid=$!
   find_window '^moltivan$' || { echo "  no moltivan window: $(cat "$work/window-err.txt")"; pid=""; return; }
@@ -239,6 +243,7 @@ for round in $(seq "$rounds"); do
       done
     fi
     for presenter in $presenters; do moltivan_figures "$round" "$size" "$presenter"; done
+    [ -n "$before" ] && moltivan_figures "$round" "$size" surface "$before"
     [ -z "$dosbox_skip" ] && dosbox_figures "$round" "$size"
   done
 done
@@ -261,7 +266,7 @@ echo
 echo "Medians of $rounds rounds (lowest-highest), % of one core over $seconds s ($idle_seconds s idle); peak resident memory in MB"
 printf '%-22s %-18s %-18s %-18s %-18s %-16s %-16s %s\n' size subject idle cross-fades waves "Xvfb, fades" "Xvfb, waves" "peak MB"
 for size in $sizes; do
-  for subject in moltivan-gpu moltivan-surface dosbox; do
+  for subject in moltivan-gpu moltivan-surface ${before:+before} dosbox; do
     skip=""
     [ "$subject" = dosbox ] && skip=$dosbox_skip
     [ "$subject" = moltivan-surface ] && [ "$presenters" = gpu ] && skip=$surface_skip
@@ -279,7 +284,7 @@ done
 echo
 echo "Ratios of the medians (idle, cross-fades, waves, peak memory)"
 for size in $sizes; do
-  for pair in "moltivan-surface dosbox" "moltivan-gpu dosbox" "moltivan-gpu moltivan-surface"; do
+  for pair in "moltivan-surface dosbox" "moltivan-gpu dosbox" "moltivan-gpu moltivan-surface" ${before:+"moltivan-surface before"}; do
     read -r a b <<< "$pair"
     line=""
     for figure in idle fades waves peak; do line="$line $(ratio "$(median "$size" "$a" "$figure")" "$(median "$size" "$b" "$figure")")"; done
@@ -295,7 +300,7 @@ goal() { # text value limit
     else printf "%-52s %5.1f against %s: %s\n", t ":", v, l, (v <= l ? "met" : "not met") }'
 }
 for figure in fades waves; do
-  goal "$figure, 1280x960 window, % of a core" "$(median 1280x960 moltivan-surface "$figure")" 2.5
+  goal "$figure, 1280x960 window, % of a core" "$(median 1280x960 moltivan-surface "$figure")" 2.0
   goal "$figure, 1366x768 full screen, % of a core" "$(median full1366 moltivan-surface "$figure")" 5
 done
 for size in $sizes; do

@@ -6,6 +6,7 @@
 
 #include "platform/machine.hpp"
 #include "platform/scaler.hpp"
+#include "platform/vga.hpp"
 
 #include <SDL.h>
 
@@ -31,6 +32,11 @@ struct WindowPresenter {
     // Draws the given rows of the picture and shows them; everything when the whole window needs
     // drawing again (new, resized, uncovered, another picture size).
     virtual void PresentRows(const IndexPicture& picture, const ScreenRows& rows, bool everything) = 0;
+    // As PresentRows, where only columns [first, end) of each given row changed; a presenter that
+    // cannot draw part of a row draws the rows whole.
+    virtual void PresentColumns(const IndexPicture& picture, const ScreenRows& rows, const ChangedColumns&) {
+        PresentRows(picture, rows, false);
+    }
     // The window's drawable size in pixels, which the picture is laid out in.
     virtual void DrawableSize(int& width, int& height) const = 0;
 };

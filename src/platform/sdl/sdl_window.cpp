@@ -102,24 +102,33 @@ void CloseSdlWindow(SdlWindow& w) {
 
 void PresentGraphics(SdlWindow& w, Machine& m) {
     if (w.window == nullptr) return;
-    ScreenRows rows = TakeChangedRows(m.vga);
+    ChangedColumns columns;
+    ScreenRows rows = TakeChangedRows(m.vga, &columns);
     if (w.dirty) rows.set();
+    // The pointer's rows are drawn whole.
+    ScreenRows pointerRows;
     const PointerLook look = LookOf(m.mouse);
     if (!(m.vga.dac == w.shownColours)) {
         // A colour the pointer shows may have changed without any row of the screen holding it.
-        AddPointerRows(rows, look);
+        AddPointerRows(pointerRows, look);
         w.shownColours = m.vga.dac;
     }
     if (!(look == w.shownPointer)) {
-        AddPointerRows(rows, w.shownPointer);
-        AddPointerRows(rows, look);
+        AddPointerRows(pointerRows, w.shownPointer);
+        AddPointerRows(pointerRows, look);
         w.shownPointer = look;
     }
+    ForEachRun(pointerRows,
+               [&](int first, int count) { std::fill_n(columns.begin() + first, count, ColumnSpan{}); });
+    rows |= pointerRows;
     if (rows.none() || !w.presenter) return;
     ScreenIndexRows source;
     source.machine = &m;
     const IndexPicture picture{kScreenWidth, kScreenHeight, {nullptr, 0, ScreenIndexRow, &source}, m.vga.dac};
-    w.presenter->PresentRows(picture, rows, w.dirty);
+    if (w.dirty)
+        w.presenter->PresentRows(picture, rows, true);
+    else
+        w.presenter->PresentColumns(picture, rows, columns);
     w.dirty = false;
 }
 

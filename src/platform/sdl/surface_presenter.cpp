@@ -1,11 +1,26 @@
 #include "platform/sdl/picture_fit.hpp"
 #include "platform/sdl/presenter.hpp"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 namespace mv {
 
 namespace {
+
+// Source rows seen from a column on: the part of a row that a band of columns scales from.
+struct ColumnsFrom {
+    const IndexRows* rows;
+    int first;
+};
+
+const uint8_t* RowFromColumn(void* context, int y) {
+    const auto& c = *static_cast<const ColumnsFrom*>(context);
+    const uint8_t* row = c.rows->row ? c.rows->row(c.rows->context, y)
+                                     : c.rows->indices + static_cast<std::ptrdiff_t>(y) * c.rows->pitch;
+    return row + c.first;
+}
 
 // The window's own surface, drawn by the scaler from the colour indices: no picture in between and
 // no SDL scaler, only the output rows that show a changed row.
@@ -16,6 +31,8 @@ struct SurfacePresenter final : WindowPresenter {
     std::array<Rgb, 16> tableColours{};
     SDL_Surface* shownSurface = nullptr; // the window surface the picture was last drawn into
     Scale scale;
+    // The scales of bands of columns, one for each width a band of columns may have.
+    std::array<Scale, kColumnBands> partScales;
     std::vector<SDL_Rect> sent;
 
     ~SurfacePresenter() override {
@@ -73,6 +90,45 @@ struct SurfacePresenter final : WindowPresenter {
         else if (!sent.empty())
             SDL_UpdateWindowSurfaceRects(window, sent.data(), static_cast<int>(sent.size()));
         shownSurface = surface;
+    }
+
+    // A whole-factor scale repeats each pixel, so a band of columns scaled alone gives the same pixels
+    // as the whole row: a recoloured part of a row is drawn and sent without the rest.
+    void PresentColumns(const IndexPicture& picture, const ScreenRows& rows,
+                        const ChangedColumns& columns) override {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        const PictureRect r = surface ? FitPicture(surface->w, surface->h) : PictureRect{};
+        const Scale& s = ScaleFor(scale, picture.width, picture.height, r.w, r.h);
+        if (surface == nullptr || surface != shownSurface || !s.replicates ||
+            picture.height > kScreenHeight || !MatchFormat(surface, picture.colours))
+            return PresentRows(picture, rows, false);
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        sent.clear();
+        for (int y = 0; y < picture.height;) {
+            const ColumnSpan span = columns[static_cast<size_t>(y)];
+            if (!rows.test(static_cast<size_t>(y)) || span.first >= span.end) {
+                ++y;
+                continue;
+            }
+            int end = y + 1;
+            while (end < picture.height && rows.test(static_cast<size_t>(end)) &&
+                   columns[static_cast<size_t>(end)] == span)
+                ++end;
+            const int first = std::max<int>(span.first, 0),
+                      width = std::min<int>(span.end, picture.width) - first;
+            Scale& cached = partScales[static_cast<size_t>(
+                std::clamp((width - 1) / (8 * kBandBytes), 0, kColumnBands - 1))];
+            const Scale& part = ScaleFor(cached, width, picture.height, width * s.factorX, r.h);
+            ColumnsFrom from{&picture.rows, first};
+            const PixelTarget target{static_cast<uint8_t*>(surface->pixels), surface->pitch,
+                                     r.x + first * s.factorX, r.y};
+            ScaleRows(part, table, {nullptr, 0, RowFromColumn, &from}, y * s.factorY, (end - y) * s.factorY,
+                      target);
+            sent.push_back({target.x, r.y + y * s.factorY, width * s.factorX, (end - y) * s.factorY});
+            y = end;
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window, sent.data(), static_cast<int>(sent.size()));
     }
 
     void DrawableSize(int& width, int& height) const override {
