@@ -2,6 +2,7 @@
 #include "dat/build.hpp"
 #include "dat/commands.hpp"
 #include "platform/command_line.hpp"
+#include "platform/signals.hpp"
 
 #include <cstdio>
 #include <string>
@@ -88,6 +89,8 @@ int Extract(const std::vector<std::string>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A build interrupted by a signal leaves no temporary file beside its output.
+    mv::InstallSignalHandlers(false);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return Usage("");
     if (const auto option = mv::FindStandardOption(args); option != mv::StandardOption::None) {

@@ -24,7 +24,9 @@ for kind in bomb damaged cut; do
     sed "s|\"pictures/quadrat.png\"|\"pictures/$kind.png\"|" p/manifest.json > "p/$kind.json"
 done
 
-state() { find . -print0 | sort -z | xargs -0 stat -c '%n %s %Y %i' | md5sum; }
+# Folders by name and inode only: build makes its output beside the target while it works, and
+# removing it again on a refusal touches the folder's time.
+state() { find . \( -type d -printf '%p %i\n' \) -o -printf '%p %s %T@ %i\n' | sort | md5sum; }
 
 # A memory limit shows that nothing reads the big source; AddressSanitizer reserves far more address
 # space than any such limit, so under it the cases run without one.
