@@ -169,22 +169,30 @@ struct SdlHostState {
         while (SDL_PollEvent(&e)) Handle(m, e);
     }
 
-    // Waits until the monotonic time until_s, handling window events meanwhile.
+    // Waits until the monotonic time until_s, handling window events meanwhile. Each look at the
+    // display connection costs system calls, so the window is waited on once for the whole
+    // milliseconds left (an event ends the wait at once) and the rest is slept.
     void WaitUntil(Machine& m, double until_s) {
+        bool waited = false;
         for (;;) {
             CheckInterrupt();
             const double left = until_s - MonotonicSeconds();
             if (left <= 0) break;
-            const int slice_ms = static_cast<int>(std::min(left, 0.01) * 1000);
-            if (windowOpen && slice_ms > 0) {
+            const int wait_ms = std::min(static_cast<int>(left * 1000), kIdleWait_ms);
+            if (windowOpen && wait_ms > 0) {
+                Sync(m);
                 SDL_Event e;
-                if (SDL_WaitEventTimeout(&e, slice_ms)) Handle(m, e);
-                Pump(m);
+                if (SDL_WaitEventTimeout(&e, wait_ms)) {
+                    Handle(m, e);
+                    Pump(m);
+                }
+                waited = true;
             } else {
                 SleepUntil(std::min(until_s, MonotonicSeconds() + 0.01));
             }
         }
-        if (windowOpen) Pump(m);
+        // A program running late still sees its events at every retrace.
+        if (windowOpen && !waited) Pump(m);
     }
 };
 
@@ -290,7 +298,6 @@ void SdlHost::WaitRetrace(Machine& m) {
     SdlHostState& s = *s_;
     s.CheckInterrupt();
     s.Present(m);
-    if (s.windowOpen) s.Pump(m);
     // A step that ran late by less than a frame takes the retrace it missed at once, so an animation
     // keeps 60 steps a second on average; after a longer gap (a pause, an input wait) the next
     // retrace is the next one from now.
