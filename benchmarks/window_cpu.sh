@@ -48,7 +48,7 @@ results="$work/results.tsv" # round, size, subject, figure, value
 touch "$results"
 
 presenters=${FIGURES_PRESENTERS:-gpu surface}
-grep -q "presenter = surface" "$build/moltivan" || presenters=gpu
+grep -q "moltivan: %s presenter" "$build/moltivan" || presenters=gpu
 loads="$work/loads.txt"
 surface_skip="skipped: this build has one presenter (no MOLTIVAN_PRESENTER), measured as moltivan-gpu"
 dosbox_skip=""
