@@ -8,8 +8,11 @@ namespace mv {
 
 namespace {
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGXCPU, SIGSYS};
+// Every signal whose default ends the process is caught, so that none leaves the terminal raw or a
+// temporary file behind; those not sent by a fault end it as the first four do.
+constexpr int kEndSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+                               SIGALRM, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGXCPU, SIGSYS, SIGTRAP};
 
 volatile std::sig_atomic_t gEndSignal = 0;
 bool gDeferEnd = false;
@@ -49,6 +52,9 @@ void Install(int signal, void (*handler)(int), int flags = 0) {
 void InstallSignalHandlers(bool deferEnd) {
     gDeferEnd = deferEnd;
     for (int s : kEndSignals) Install(s, OnEnd);
+#ifdef SIGRTMIN
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) Install(s, OnEnd);
+#endif
     for (int s : kCrashSignals) Install(s, OnCrash, SA_RESETHAND | SA_NODEFER);
     Install(SIGXFSZ, SIG_IGN);
     Install(SIGPIPE, SIG_IGN);
