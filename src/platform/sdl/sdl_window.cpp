@@ -2,6 +2,7 @@
 
 #include "platform/mouse_driver.hpp"
 #include "platform/render.hpp"
+#include "platform/sdl/display_lost.hpp"
 #include "platform/sdl/quiet_errors.hpp"
 #include "platform/vga.hpp"
 
@@ -67,6 +68,7 @@ bool ReachDisplay(std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    WatchDisplayConnection();
     return true;
 }
 
@@ -113,12 +115,6 @@ void CloseSdlWindow(SdlWindow& w) {
     if (w.window) SDL_DestroyWindow(w.window);
     w.window = nullptr;
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-const std::vector<uint32_t>& ShownPicture(SdlWindow& w, const Machine& m) {
-    w.screenshot.resize(static_cast<size_t>(kScreenPixels));
-    RenderGraphics(m, w.screenshot.data());
-    return w.screenshot;
 }
 
 void PresentGraphics(SdlWindow& w, Machine& m) {

@@ -60,6 +60,9 @@ EM_JS(int, mv_command_tail, (char* text, int size), {
 EM_JS(void, mv_ended, (int why), {
     moltivanPage.ended(why);
 });
+EM_JS(void, mv_archive_note, (const char* text), {
+    moltivanPage.archiveNote(UTF8ToString(text));
+});
 // clang-format on
 
 WebHost::PointerLook LookOf(const MouseDriver& d) {
@@ -77,6 +80,10 @@ uint16_t ButtonBit(int browserButton) {
 }
 
 } // namespace
+
+void WebHost::ArchiveNote(const std::string& text) {
+    mv_archive_note(text.c_str());
+}
 
 void WebHost::Start(Machine& m) {
     m.host = this;

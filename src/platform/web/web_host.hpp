@@ -24,6 +24,8 @@ struct WebHost final : Host {
     void Finish(Machine& m, ProgramEnd::Why why);
     // Sleeps until the page asks for a new run.
     void WaitForRestart();
+    // A line in the page's status band about the archive; empty takes it away.
+    void ArchiveNote(const std::string& text);
 
     double WallSeconds(Machine& m) override;
     void PollInput(Machine& m) override;
