@@ -50,6 +50,7 @@ test_packages=(
   python3-xlib
   strace
   chromium
+  firefox-esr
   nodejs
 )
 # Debian's nodejs comes without npm; another nodejs (NodeSource's) brings its own.
