@@ -23,11 +23,7 @@ mkdir -p "$out"
 begin_window_test
 fail() { echo "FAIL: $*"; echo "  (files for a person to look at are in $out)"; exit 1; }
 
-mkdir -p "$work/headless"
-cp "$archive" "$work/headless/"
-printf 'wait 3\nidle\nsnap browser\nkey Esc\n' |
-  "$build/moltivan-headless" --dir "$work/headless" --out "$work/headless" --script - -- q > /dev/null ||
-  fail "moltivan-headless failed"
+headless_browser "$work/headless" || fail "moltivan-headless failed"
 want="$work/headless/browser.png"
 cp "$want" "$out/headless.png"
 

@@ -28,3 +28,12 @@ end_window_test() {
   [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
   rm -rf "$work"
 }
+
+# headless_browser DIR: the demo archive's browser as the headless runner draws it, in DIR/browser.png,
+# the picture the window tests compare the real window with (archive and build set by the test).
+headless_browser() {
+  # shellcheck disable=SC2154 # archive and build are the sourcing test's
+  mkdir -p "$1" && cp "$archive" "$1/" &&
+    printf 'wait 3\nidle\nsnap browser\nkey Esc\n' |
+    "$build/moltivan-headless" --dir "$1" --out "$1" --script - -- q > /dev/null
+}
