@@ -57,24 +57,25 @@ struct Counts {
     int64_t umlauts = 0, sharpS = 0, digits = 0, capitals = 0, punctuation = 0;
 };
 
+void CountLine(const std::string& line, Counts& c) {
+    const size_t trimmed = TrimmedLength(line);
+    c.trimmedSum += static_cast<int64_t>(trimmed);
+    if (trimmed > 0) ++c.nonBlankLines;
+    // Past the trimmed length there are only blanks, which count for nothing there.
+    for (size_t i = 0; i < trimmed; ++i) {
+        const uint8_t classes = kCharClasses[static_cast<uint8_t>(line[i])];
+        c.blanks += (classes & kBlank) != 0;
+        c.umlauts += (classes & kUmlaut) != 0;
+        c.sharpS += (classes & kSharp) != 0;
+        c.digits += (classes & kDigit) != 0;
+        c.capitals += (classes & kCapital) != 0;
+        c.punctuation += (classes & kPunctuationMark) != 0;
+    }
+}
+
 Counts CountText(const TextViewerState& v) {
     Counts c;
-    for (int k = 1; k <= v.lineCount; ++k) {
-        const std::string& line = v.lines[static_cast<size_t>(k)];
-        const size_t trimmed = TrimmedLength(line);
-        c.trimmedSum += static_cast<int64_t>(trimmed);
-        if (trimmed > 0) ++c.nonBlankLines;
-        // Past the trimmed length there are only blanks, which count for nothing there.
-        for (size_t i = 0; i < trimmed; ++i) {
-            const uint8_t classes = kCharClasses[static_cast<uint8_t>(line[i])];
-            c.blanks += (classes & kBlank) != 0;
-            c.umlauts += (classes & kUmlaut) != 0;
-            c.sharpS += (classes & kSharp) != 0;
-            c.digits += (classes & kDigit) != 0;
-            c.capitals += (classes & kCapital) != 0;
-            c.punctuation += (classes & kPunctuationMark) != 0;
-        }
-    }
+    for (int k = 1; k <= v.lineCount; ++k) CountLine(v.lines[static_cast<size_t>(k)], c);
     return c;
 }
 
