@@ -1,6 +1,8 @@
 // moltivan-dat: make, build, list, extract and check archives.
 #include "dat/build.hpp"
 #include "dat/commands.hpp"
+#include "platform/native_files.hpp"
+#include "platform/signals.hpp"
 
 #include <cstdio>
 #include <string>
@@ -86,6 +88,8 @@ int Extract(const std::vector<std::string>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    mv::PrepareStandardStreams();
+    mv::InstallSignalHandlers(false);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return Usage("");
     const std::string& command = args[0];

@@ -1,6 +1,7 @@
 // moltivan-headless: the program on a simulated machine, for tests and screenshots.
 #include "platform/files.hpp"
 #include "platform/headless/headless_host.hpp"
+#include "platform/native_files.hpp"
 #include "platform/signals.hpp"
 #include "program.hpp"
 #include "run/startup.hpp"
@@ -36,8 +37,8 @@ int Usage() {
 // The out folder is made when it is missing; false with a message when it cannot be used.
 bool PrepareOutFolder(const std::string& dir) {
     std::error_code error;
-    std::filesystem::create_directories(dir, error);
-    if (!error && !std::filesystem::is_directory(dir, error))
+    std::filesystem::create_directories(mv::PathFromText(dir), error);
+    if (!error && !std::filesystem::is_directory(mv::PathFromText(dir), error))
         error = std::make_error_code(std::errc::not_a_directory);
     if (!error && ::access(dir.c_str(), W_OK | X_OK) != 0)
         error = std::error_code(errno, std::generic_category());
@@ -59,6 +60,7 @@ bool ParseClock(const std::string& text, double& seconds) {
 } // namespace
 
 int main(int argc, char** argv) {
+    mv::PrepareStandardStreams();
     mv::HeadlessOptions options;
     options.writeFiles = true;
     options.echoConsole = true;

@@ -1,9 +1,11 @@
 // png-compare GOLDEN ACTUAL: exit status 0 when both PNGs have the same size and pixels.
+#include "platform/native_files.hpp"
 #include "platform/png.hpp"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    mv::PrepareStandardStreams();
     if (argc != 3) {
         std::fprintf(stderr, "usage: png-compare GOLDEN ACTUAL\n");
         return 2;

@@ -1,6 +1,7 @@
 #include "platform/png.hpp"
 
 #include "platform/files.hpp"
+#include "platform/native_files.hpp"
 
 #include <cstdio>
 #include <memory>
@@ -139,7 +140,7 @@ void StorePixels(const std::vector<png_bytep>& rows, PngImage& out) {
 } // namespace
 
 std::string ReadPng(const std::string& path, PngImage& out) {
-    File f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    File f(OpenFile(path, "rb"), &std::fclose);
     if (!f) return "cannot open " + path;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;

@@ -21,11 +21,12 @@ sed 's|"texts/gruss.txt"|"../big.bin"|; s|"text": "../big.bin"|"raw": "../big.bi
 
 state() { find . -print0 | sort -z | xargs -0 stat -c '%n %s %Y %i' | md5sum; }
 
-# A memory limit shows that nothing reads the big source; AddressSanitizer reserves far more address
-# space than any such limit, so under it the cases run without one.
+# A memory limit shows that nothing reads the big source; AddressSanitizer and Wine reserve far more
+# address space than any such limit, so under them the cases run without one.
 limit="ulimit -v 1000000;"
 [ -n "${ASAN_OPTIONS:-}" ] && limit=""
 grep -q '^MOLTIVAN_SANITIZE:BOOL=ON' "$1/CMakeCache.txt" 2> /dev/null && limit=""
+[ -x "$1/wine-run" ] && limit=""
 
 # name | status | pattern of the one line on standard error | command
 while IFS='|' read -r name status pattern command; do

@@ -4,6 +4,7 @@
 #include "dat/archive_view.hpp"
 #include "dat/bytes.hpp"
 #include "dat/sources.hpp"
+#include "platform/native_files.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -92,7 +93,7 @@ struct Builder {
             return Fail(where + ": a file path (a non-empty string) is expected");
         const std::string& given = value.get_ref<const std::string&>();
         std::error_code ec;
-        if (fs::path(given).is_absolute()) {
+        if (PathFromText(given).is_absolute()) {
             path = given;
             sources.push_back(path);
             return true;
@@ -100,9 +101,9 @@ struct Builder {
         std::vector<std::string> folders{manifestDir};
         folders.insert(folders.end(), request.includeDirs.begin(), request.includeDirs.end());
         for (const std::string& folder : folders) {
-            const fs::path candidate = fs::path(folder) / given;
+            const fs::path candidate = PathFromText(folder) / PathFromText(given);
             if (fs::exists(candidate, ec)) {
-                path = candidate.string();
+                path = TextOfPath(candidate);
                 sources.push_back(path);
                 return true;
             }
@@ -359,8 +360,14 @@ std::string OutputIsAnInput(const BuildRequest& request, const std::vector<std::
     struct stat out {};
     if (::stat(request.output.c_str(), &out) != 0) return {};
     for (const std::string& input : inputs) {
+#ifdef _WIN32
+        // Windows' stat gives every file the inode 0; the file index says which file it is.
+        std::error_code ec;
+        if (fs::equivalent(PathFromText(input), PathFromText(request.output), ec) && !ec)
+#else
         struct stat in {};
         if (::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+#endif
             return request.output + ": is " +
                    (input == request.manifest ? std::string("the manifest") : "the source " + input) +
                    "; the archive would overwrite it";
@@ -372,7 +379,7 @@ std::string OutputIsAnInput(const BuildRequest& request, const std::vector<std::
 
 std::string BuildArchive(const BuildRequest& request, std::string& archive,
                          std::vector<std::string>* sources) {
-    Builder b{request, fs::path(request.manifest).parent_path().string()};
+    Builder b{request, TextOfPath(PathFromText(request.manifest).parent_path())};
     struct HandBack {
         Builder& b;
         std::vector<std::string>* sources;

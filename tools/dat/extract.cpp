@@ -3,6 +3,7 @@
 #include "dat/bytes.hpp"
 #include "dat/commands.hpp"
 #include "dat/sources.hpp"
+#include "platform/native_files.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -90,12 +91,13 @@ struct Extractor {
 
     // save(path) writes the file and returns what went wrong, if anything.
     template <class Saver> bool Save(const std::string& file, Saver save) {
-        const fs::path path = folder / file;
+        const fs::path path = folder / PathFromText(file);
         if (planning) {
             planned.push_back(path);
             return true;
         }
-        if (std::string problem = save(path.string()); !problem.empty()) return Fail(path.string(), problem);
+        if (std::string problem = save(TextOfPath(path)); !problem.empty())
+            return Fail(TextOfPath(path), problem);
         return true;
     }
 
@@ -305,7 +307,7 @@ struct Extractor {
         std::error_code ec;
         if (!planning) fs::create_directories(folder / "resources", ec);
         if (!planning && !ec) fs::create_directories(folder / "entries", ec);
-        if (ec) return Fail(folder.string(), "cannot create the folder: " + ec.message());
+        if (ec) return Fail(TextOfPath(folder), "cannot create the folder: " + ec.message());
 
         Json manifest;
         manifest["resources"] = Json::array();
@@ -333,7 +335,7 @@ int RunExtract(const std::string& archivePath, const std::string& folder, Replac
         Extractor x;
         x.archivePath = archivePath;
         x.archiveFile = &archive;
-        x.folder = folder;
+        x.folder = PathFromText(folder);
         return x;
     };
     if (replace == Replace::Never) {
@@ -347,7 +349,7 @@ int RunExtract(const std::string& archivePath, const std::string& folder, Replac
             std::error_code ec;
             if (fs::exists(fs::symlink_status(file, ec))) {
                 std::fprintf(stderr, "moltivan-dat: %s: already exists; give --force to replace it\n",
-                             file.string().c_str());
+                             TextOfPath(file).c_str());
                 return 1;
             }
         }

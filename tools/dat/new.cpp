@@ -2,6 +2,7 @@
 #include "dat/starter.hpp"
 
 #include "platform/files.hpp"
+#include "platform/native_files.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -15,15 +16,15 @@ namespace fs = std::filesystem;
 std::string WriteStarter(const fs::path& folder) {
     std::error_code ec;
     const fs::file_status status = fs::status(folder, ec);
-    if (fs::exists(status) && !fs::is_directory(status)) return folder.string() + ": is not a folder";
+    if (fs::exists(status) && !fs::is_directory(status)) return TextOfPath(folder) + ": is not a folder";
     if (fs::is_directory(status) && !fs::is_empty(folder, ec))
-        return folder.string() + ": is not empty; new writes only into a new or empty folder";
+        return TextOfPath(folder) + ": is not empty; new writes only into a new or empty folder";
     for (const StarterFile& file : StarterFiles()) {
-        const fs::path path = folder / file.path;
+        const fs::path path = folder / PathFromText(std::string(file.path));
         fs::create_directories(path.parent_path(), ec);
-        if (ec) return path.parent_path().string() + ": cannot be created: " + ec.message();
-        if (std::string problem = WriteFileAtomically(path.string(), file.bytes); !problem.empty())
-            return path.string() + ": " + problem;
+        if (ec) return TextOfPath(path.parent_path()) + ": cannot be created: " + ec.message();
+        if (std::string problem = WriteFileAtomically(TextOfPath(path), file.bytes); !problem.empty())
+            return TextOfPath(path) + ": " + problem;
     }
     return {};
 }
@@ -31,12 +32,12 @@ std::string WriteStarter(const fs::path& folder) {
 } // namespace
 
 int RunNew(const std::string& folder) {
-    if (std::string error = WriteStarter(folder); !error.empty()) {
+    if (std::string error = WriteStarter(PathFromText(folder)); !error.empty()) {
         std::fprintf(stderr, "moltivan-dat: %s\n", error.c_str());
         return 1;
     }
-    const std::string manifest = (fs::path(folder) / "manifest.json").string();
-    const std::string archive = (fs::path(folder) / "MOLTIVAN.DAT").string();
+    const std::string manifest = TextOfPath(PathFromText(folder) / "manifest.json");
+    const std::string archive = TextOfPath(PathFromText(folder) / "MOLTIVAN.DAT");
     std::printf("A starter project is in %s. Build its archive with\n  moltivan-dat build %s -o %s\n",
                 folder.c_str(), manifest.c_str(), archive.c_str());
     return 0;

@@ -4,6 +4,7 @@
 #include "platform/cp437.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/mouse_driver.hpp"
+#include "platform/native_files.hpp"
 #include "platform/png.hpp"
 #include "platform/render.hpp"
 
@@ -175,7 +176,7 @@ void HeadlessHost::OutputFailed(const std::string& path) {
 }
 
 void HeadlessHost::WriteText(const std::string& path, const std::string& text) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
+    std::FILE* out = OpenFile(path, "wb");
     bool ok = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
     if (out != nullptr && std::fclose(out) != 0) ok = false;
     if (!ok) OutputFailed(path);
