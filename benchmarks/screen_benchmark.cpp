@@ -41,6 +41,7 @@ void Fill(mv::Machine& m) {
             mv::WriteBytes(m, y * 80, row.data(), row.size());
         }
     mv::SetPlaneMask(m, 15);
+    mv::TakeChangedRows(m.vga);
 }
 
 // What a window presenter does for a whole frame: the index mirror to 32-bit pixels.

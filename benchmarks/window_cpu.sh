@@ -44,7 +44,7 @@ results="$work/results.tsv" # round, size, subject, figure, value
 touch "$results"
 
 presenters="gpu surface"
-grep -q MOLTIVAN_PRESENTER "$build/moltivan" || presenters=gpu
+grep -q "presenter = surface" "$build/moltivan" || presenters=gpu
 surface_skip="skipped: this build has one presenter (no MOLTIVAN_PRESENTER), measured as moltivan-gpu"
 dosbox_skip=""
 if ! command -v dosbox > /dev/null; then

@@ -11,7 +11,7 @@ build=${MOLTIVAN_FUZZ_BUILD:-build-fuzz}
 jobs=${MOLTIVAN_JOBS:-$(nproc)}
 demo=${1:-build-test/demo/MOLTIVAN.DAT}
 shift || true
-all=(fuzz_catalogue fuzz_pane fuzz_text_viewer fuzz_picture fuzz_pcx_export fuzz_session fuzz_dat)
+all=(fuzz_catalogue fuzz_pane fuzz_text_viewer fuzz_picture fuzz_pcx_export fuzz_session fuzz_dat fuzz_settings)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 # Coverage instrumentation for the core and the tool as well, not only for the targets themselves.
@@ -20,7 +20,8 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DMOLTIVAN_FUZZ=ON -DBUILD_TESTING=O
 cmake --build "$build" -j"$jobs" --target "${targets[@]}"
 
 seeds="$build/seeds"
-rm -rf "$seeds" && mkdir -p "$seeds/archive" "$seeds/positioned"
+rm -rf "$seeds" && mkdir -p "$seeds/archive" "$seeds/positioned" "$seeds/settings"
+cp packaging/moltivan.conf.example "$seeds/settings/example"
 tests=$(dirname "$demo")/../tests
 [ -f "$demo" ] && cp "$demo" "$seeds/archive/demo"
 for f in "$tests"/scenario-runs/*/dir/MOLTIVAN.DAT; do
@@ -43,7 +44,11 @@ status=0
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
-  case $target in fuzz_picture|fuzz_pcx_export) seed="$seeds/positioned" ;; *) seed="$seeds/archive" ;; esac
+  case $target in
+    fuzz_picture|fuzz_pcx_export) seed="$seeds/positioned" ;;
+    fuzz_settings) seed="$seeds/settings" ;;
+    *) seed="$seeds/archive" ;;
+  esac
   echo "== $target for ${seconds}s"
   # -close_fd_mask=1: the archive tool's reports on standard output would drown the fuzzer's own.
   if ! "$build/fuzz/$target" -max_total_time="$seconds" -max_len=700000 -rss_limit_mb=2048 -timeout=60 \

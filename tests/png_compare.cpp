@@ -3,6 +3,7 @@
 #include "platform/png.hpp"
 
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv) {
     mv::PrepareStandardStreams();
@@ -11,12 +12,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     mv::PngImage a, b;
-    std::string error = mv::ReadPng(argv[1], a);
-    if (error.empty()) error = mv::ReadPng(argv[2], b);
-    if (!error.empty()) {
-        std::fprintf(stderr, "png-compare: %s\n", error.c_str());
-        return 2;
-    }
+    for (int i = 1; i <= 2; ++i)
+        if (const std::string error = mv::ReadPng(argv[i], i == 1 ? a : b); !error.empty()) {
+            std::fprintf(stderr, "png-compare: %s: %s\n", argv[i], error.c_str());
+            return 2;
+        }
     if (a.width != b.width || a.height != b.height) {
         std::fprintf(stderr, "png-compare: size %dx%d against %dx%d\n", a.width, a.height, b.width, b.height);
         return 1;

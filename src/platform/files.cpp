@@ -4,6 +4,7 @@
 #include "platform/native_files.hpp"
 #include "platform/signals.hpp"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -156,11 +157,34 @@ int TakeFailureRecord(Machine& m) {
     return error;
 }
 
+namespace {
+
+// The device names Windows opens instead of a file, with any extension and in any case; 0xFD is
+// the superscript two of code page 437, which Windows takes as a digit there.
+constexpr std::string_view kDeviceNames[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+constexpr std::string_view kNumberedDevices[] = {"COM", "LPT"};
+
+bool IsDeviceName(std::string_view name) {
+    std::string stem(name.substr(0, name.find('.')));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (std::string_view device : kDeviceNames)
+        if (stem == device) return true;
+    for (std::string_view device : kNumberedDevices)
+        if (stem.size() == 4 && stem.starts_with(device) &&
+            ((stem[3] >= '0' && stem[3] <= '9') || static_cast<unsigned char>(stem[3]) == 0xFD))
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool IsPlainFileName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
+    if (name.empty() || name.back() == '.' || name.back() == ' ' || IsDeviceName(name)) return false;
     for (char c : name) {
         const auto u = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || u < 32 || u == 127) return false;
+        if (u < 32 || u == 127 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
+            return false;
     }
     return true;
 }

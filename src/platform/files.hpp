@@ -55,7 +55,10 @@ void BeginFailureRecord(Machine& m);
 // Reads and clears the record; 0 when nothing failed.
 int TakeFailureRecord(Machine& m);
 
-// A plain file name for the current directory: not empty, no separators, not . or .., no controls.
+// A plain file name for the current directory, on every system (a file made here is opened on
+// others): not empty, no separators or controls, none of : * ? " < > |, no dot or blank at the end
+// (so not . or ..), and not a device name of Windows such as CON, NUL, COM1 or LPT1, with any
+// extension.
 bool IsPlainFileName(std::string_view name);
 bool CreateOutputFile(Machine& m, std::string_view name, OutputFile& out);
 void WriteOutput(Machine& m, OutputFile& out, const uint8_t* bytes, size_t count);

@@ -55,11 +55,14 @@ struct Vga {
     uint8_t planeMask = 15;
     std::array<Rgb, 16> dac = kDefaultColours;
     DisplayMode mode = DisplayMode::Text;
-    // The colour index of every pixel, kept in step with the planes by every write, so that a host
-    // turns a row into pixels without gathering bits from four planes.
+    // The colour index of every pixel, so that a host turns a row into pixels without gathering bits
+    // from four planes. Writes only mark their rows; TakeChangedRows (vga.hpp) brings the written
+    // rows up to date, so that a run nobody watches (the headless runner) never pays for the mirror.
     std::array<uint8_t, kScreenPixels> indices{};
-    // Rows written or recoloured since a host last took them (TakeChangedRows in vga.hpp).
+    // Rows written since a host last took the changed rows: their mirror lags the planes until then.
     std::bitset<kScreenHeight> changedRows;
+    // The colour registers changed since then, one bit a register.
+    uint16_t recoloured = 0;
     // For each row not in changedRows, the colour indices it holds, one bit an index.
     std::array<uint16_t, kScreenHeight> rowColours = OnlyColourZero();
     // Bumped on every change that shows, so hosts convert only when something changed.

@@ -89,14 +89,34 @@ bool WritePngIndexed(const std::string& path, int width, int height, const uint8
 
 namespace {
 
+// libpng's own messages, kept for the caller's one line instead of being printed.
+struct PngMessages {
+    std::string error, warning;
+};
+
+[[noreturn]] void KeepPngError(png_structp png, png_const_charp message) {
+    static_cast<PngMessages*>(png_get_error_ptr(png))->error = message;
+    png_longjmp(png, 1);
+}
+
+void KeepPngWarning(png_structp png, png_const_charp message) {
+    auto* messages = static_cast<PngMessages*>(png_get_error_ptr(png));
+    if (messages->warning.empty()) messages->warning = message;
+}
+
+// libpng's default reader says only "Read Error" for a file that ends too soon.
+void ReadPngBytes(png_structp png, png_bytep bytes, size_t count) {
+    auto* f = static_cast<std::FILE*>(png_get_io_ptr(png));
+    if (std::fread(bytes, 1, count, f) != count)
+        png_error(png, std::ferror(f) ? "the file cannot be read" : "the file ends early");
+}
+
 // The image's size and palette into out, and the transforms that make every row 8-bit indices or
 // RGBA bytes.
 void PrepareRead(png_structp png, png_infop info, PngImage& out) {
     const int colourType = png_get_color_type(png, info);
     const int depth = png_get_bit_depth(png, info);
-    out = PngImage{};
-    out.width = static_cast<int>(png_get_image_width(png, info));
-    out.height = static_cast<int>(png_get_image_height(png, info));
+    png_set_interlace_handling(png);
     out.indexed = colourType == PNG_COLOR_TYPE_PALETTE;
     if (out.indexed) {
         png_colorp colours = nullptr;
@@ -115,8 +135,8 @@ void PrepareRead(png_structp png, png_infop info, PngImage& out) {
     if (!(colourType & PNG_COLOR_MASK_ALPHA)) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
 }
 
-// The decoded rows as out's indices and 0xAARRGGBB pixels.
-void StorePixels(const std::vector<png_bytep>& rows, PngImage& out) {
+// The decoded rows as out's indices and 0xAARRGGBB pixels; an index past the palette is an error.
+std::string StorePixels(const std::vector<png_bytep>& rows, PngImage& out) {
     const auto width = static_cast<size_t>(out.width), height = static_cast<size_t>(out.height);
     out.pixels.resize(width * height);
     if (out.indexed) {
@@ -124,10 +144,14 @@ void StorePixels(const std::vector<png_bytep>& rows, PngImage& out) {
         for (size_t y = 0; y < height; ++y)
             for (size_t x = 0; x < width; ++x) {
                 const uint8_t i = rows[y][x];
+                if (i >= out.palette.size())
+                    return "uses palette index " + std::to_string(i) + " at " + std::to_string(x) + ", " +
+                           std::to_string(y) + ", but its palette has " + std::to_string(out.palette.size()) +
+                           (out.palette.size() == 1 ? " colour" : " colours");
                 out.indices[y * width + x] = i;
-                out.pixels[y * width + x] = i < out.palette.size() ? out.palette[i] : 0xFF000000u;
+                out.pixels[y * width + x] = out.palette[i];
             }
-        return;
+        return {};
     }
     for (size_t y = 0; y < height; ++y)
         for (size_t x = 0; x < width; ++x) {
@@ -135,38 +159,53 @@ void StorePixels(const std::vector<png_bytep>& rows, PngImage& out) {
             out.pixels[y * width + x] =
                 (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
         }
+    return {};
 }
 
 } // namespace
 
-std::string ReadPng(const std::string& path, PngImage& out) {
+std::string ReadPng(const std::string& path, PngImage& out, int mostWidth, int mostHeight) {
     File f(OpenFile(path, "rb"), &std::fclose);
-    if (!f) return "cannot open " + path;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!f) return "cannot be opened";
+    PngMessages messages;
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &messages, &KeepPngError, &KeepPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return "out of memory reading " + path;
+        return "out of memory";
     }
+    out = PngImage{};
     std::string error;
+    // Outside the jump's reach, so that an error in the pixels still frees them.
+    std::vector<uint8_t> data;
+    std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, f.get());
+        png_set_read_fn(png, f.get(), &ReadPngBytes);
+        // Only the header is read before the size is known to be one the caller takes, so that a
+        // small file declaring a huge image costs no memory and no time.
         png_read_info(png, info);
         const auto width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-        if (width == 0 || height == 0 || width > 16384 || height > 16384) {
-            error = path + ": unsupported size";
+        out.width = static_cast<int>(width);
+        out.height = static_cast<int>(height);
+        if (width > static_cast<png_uint_32>(mostWidth) || height > static_cast<png_uint_32>(mostHeight)) {
+            error = "is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+                    std::to_string(mostWidth) + " x " + std::to_string(mostHeight);
         } else {
             PrepareRead(png, info, out);
             png_read_update_info(png, info);
             const size_t stride = png_get_rowbytes(png, info);
-            std::vector<uint8_t> data(stride * height);
-            std::vector<png_bytep> rows(height);
+            data.resize(stride * height);
+            rows.resize(height);
             for (size_t y = 0; y < height; ++y) rows[y] = data.data() + y * stride;
             png_read_image(png, rows.data());
-            StorePixels(rows, out);
+            // The chunks after the pixels are checked too; a file cut short or damaged there fails.
+            png_read_end(png, nullptr);
+            error = StorePixels(rows, out);
         }
     } else {
-        error = path + ": not a readable PNG";
+        error = "not a readable PNG (" + messages.error +
+                (messages.warning.empty() ? "" : "; before it: " + messages.warning) + ")";
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return error;

@@ -20,8 +20,10 @@ struct PngImage {
     std::vector<uint32_t> palette; // 0xFFRRGGBB
     std::vector<uint32_t> pixels;  // always filled: 0xAARRGGBB
 };
-// Empty error string on success.
-std::string ReadPng(const std::string& path, PngImage& out);
+// Empty on success, else what is wrong, without the path: libpng's own message, an image larger
+// than mostWidth x mostHeight (out then has its size and no pixels, and nothing was decoded), or
+// pixels of palette entries the file does not have. libpng prints nothing.
+std::string ReadPng(const std::string& path, PngImage& out, int mostWidth = 16384, int mostHeight = 16384);
 // An indexed PNG with its palette (8-bit values); written to path atomically by the caller.
 bool WritePngIndexed(const std::string& path, int width, int height, const uint8_t* indices,
                      const std::vector<uint32_t>& palette);

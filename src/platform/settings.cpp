@@ -1,32 +1,20 @@
 #include "platform/settings.hpp"
 
-#include <array>
+#include "platform/printable.hpp"
+
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mv {
 
 namespace {
-
-enum class Key { Fullscreen, Scale, Volume, ReduceFlashing };
-
-struct KeyInfo {
-    std::string_view name;
-    std::string_view variable;
-    Key key;
-};
-
-constexpr std::array<KeyInfo, 4> kKeys = {
-    {{"fullscreen", "MOLTIVAN_FULLSCREEN", Key::Fullscreen},
-     {"scale", "MOLTIVAN_SCALE", Key::Scale},
-     {"volume", "MOLTIVAN_VOLUME", Key::Volume},
-     {"reduce-flashing", "MOLTIVAN_REDUCE_FLASHING", Key::ReduceFlashing}}};
-
-constexpr int kMaxScale = 8;
 
 std::string_view Trim(std::string_view s) {
     const size_t start = s.find_first_not_of(" \t\r");
@@ -55,75 +43,166 @@ std::optional<int> ParseWhole(std::string_view value, int low, int high) {
     return n;
 }
 
-// Applies one value; the reason it is bad otherwise.
-std::optional<std::string> Apply(Settings& s, Key key, std::string_view value) {
-    switch (key) {
-    case Key::Fullscreen:
-    case Key::ReduceFlashing:
+// Applies one value; false when it is not one the setting takes.
+bool Apply(Settings& s, const SettingDeclaration& d, std::string_view value) {
+    switch (d.kind) {
+    case SettingDeclaration::Kind::Switch:
         if (const auto b = ParseSwitch(value)) {
-            (key == Key::Fullscreen ? s.fullscreen : s.reduceFlashing) = *b;
-            return std::nullopt;
+            s.*d.flag = *b;
+            return true;
         }
-        return "is not 1 or 0 (yes/no, on/off, true/false)";
-    case Key::Scale:
-        if (const auto n = ParseWhole(value, 1, kMaxScale)) {
-            s.scale = *n;
-            return std::nullopt;
+        return false;
+    case SettingDeclaration::Kind::Whole:
+        if (const auto n = ParseWhole(value, d.low, d.high)) {
+            s.*d.number = *n;
+            return true;
         }
-        return "is not a whole factor from 1 to " + std::to_string(kMaxScale);
-    case Key::Volume:
-        if (const auto n = ParseWhole(value, 0, 100)) {
-            s.volume = *n;
-            return std::nullopt;
-        }
-        return "is not a whole number from 0 to 100";
+        return false;
+    case SettingDeclaration::Kind::Word:
+        for (int i = d.low; i <= d.high; ++i)
+            if (Lower(value) == d.words[static_cast<size_t>(i)]) {
+                s.*d.number = i;
+                return true;
+            }
+        return false;
     }
-    return std::nullopt;
+    return false;
 }
 
 std::string KnownKeys() {
     std::string names;
-    for (const KeyInfo& k : kKeys) names += (names.empty() ? "" : ", ") + std::string(k.name);
+    for (const SettingDeclaration& d : kSettings) names += (names.empty() ? "" : ", ") + std::string(d.name);
     return names;
+}
+
+// Warnings up to the cap; the rest are only counted.
+struct Warnings {
+    std::vector<std::string>& lines;
+    size_t more = 0;
+    void Add(std::string line) {
+        if (lines.size() < kMaxSettingWarnings)
+            lines.push_back(std::move(line));
+        else
+            ++more;
+    }
+};
+
+std::string BadValue(const SettingDeclaration& d, std::string_view value) {
+    return Printable(value, kQuotedCharacters) + ": is not " + SettingRange(d) + "; ignored";
+}
+
+void ReadLine(Settings& s, std::string_view line, const std::string& where, Warnings& warnings) {
+    const std::string_view text = Trim(line.substr(0, line.find('#')));
+    if (text.empty()) return;
+    const size_t equals = text.find('=');
+    if (equals == std::string_view::npos) {
+        warnings.Add(where + "\"" + Printable(text, kQuotedCharacters) + "\" is not key = value; ignored");
+        return;
+    }
+    const std::string name = Lower(Trim(text.substr(0, equals)));
+    const std::string_view value = Trim(text.substr(equals + 1));
+    for (const SettingDeclaration& d : kSettings)
+        if (d.name == name) {
+            if (!Apply(s, d, value)) warnings.Add(where + std::string(d.name) + " = " + BadValue(d, value));
+            return;
+        }
+    warnings.Add(where + "unknown key \"" + Printable(name, kQuotedCharacters) + "\" (the keys are " +
+                 KnownKeys() + "); ignored");
+}
+
+// Words wrapped into comment lines of at most 78 columns.
+std::string CommentLines(const std::string& text) {
+    std::string out, line = "#";
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (line.size() > 1 && line.size() + 1 + word.size() > 78) {
+            out += line + "\n";
+            line = "#";
+        }
+        line += " " + word;
+        start = end + 1;
+    }
+    return out + line + "\n";
+}
+
+std::string ManText(std::string_view s) {
+    std::string out;
+    for (char c : s) out += c == '-' ? "\\-" : std::string(1, c);
+    return out;
 }
 
 } // namespace
 
+std::string SettingVariable(const SettingDeclaration& d) {
+    std::string v = "MOLTIVAN_";
+    for (char c : d.name)
+        v += c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return v;
+}
+
+std::string SettingRange(const SettingDeclaration& d) {
+    switch (d.kind) {
+    case SettingDeclaration::Kind::Switch: return "1 or 0";
+    case SettingDeclaration::Kind::Whole:
+        return "a whole number from " + std::to_string(d.low) + " to " + std::to_string(d.high);
+    case SettingDeclaration::Kind::Word: break;
+    }
+    std::string words;
+    for (int i = d.low; i <= d.high; ++i)
+        words += (i == d.low    ? ""
+                  : i == d.high ? " or "
+                                : ", ") +
+                 std::string(d.words[static_cast<size_t>(i)]);
+    return words;
+}
+
+std::string SettingsExampleFile() {
+    std::string variables;
+    for (const SettingDeclaration& d : kSettings)
+        variables += (variables.empty() ? "" : ", ") + SettingVariable(d);
+    std::string out =
+        CommentLines("moltivan's settings: copy this file to ~/.config/moltivan/moltivan.conf (or to "
+                     "$XDG_CONFIG_HOME/moltivan/moltivan.conf) and change what you like. Each key "
+                     "also has an environment variable that overrides the file: " +
+                     variables + ". A key left out keeps the original behaviour.");
+    for (const SettingDeclaration& d : kSettings)
+        out += "\n" + CommentLines(std::string(d.help) + " (" + SettingRange(d) + ").") + "#" +
+               std::string(d.name) + " = " + std::string(d.defaultValue) + "\n";
+    return out;
+}
+
+std::string SettingsManPage() {
+    std::string out;
+    for (const SettingDeclaration& d : kSettings)
+        out += ".TP\n.BR " + ManText(d.name) + " \" (\" " + SettingVariable(d) + " )\n" +
+               std::string(d.help) + " (" + SettingRange(d) + "); default\n.BR " + ManText(d.defaultValue) +
+               " .\n";
+    return out;
+}
+
 Settings ReadSettings(std::string_view fileText, const std::string& fileName, const EnvLookup& env,
-                      std::vector<std::string>& warnings) {
+                      std::vector<std::string>& warningLines) {
     Settings s;
-    std::istringstream in{std::string(fileText)};
+    Warnings warnings{warningLines};
+    // Editors on some systems begin a UTF-8 file with a byte-order mark.
+    if (fileText.substr(0, 3) == "\xEF\xBB\xBF") fileText.remove_prefix(3);
+    const std::string shownName = Printable(fileName);
     int number = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        const std::string_view text = Trim(std::string_view(line).substr(0, line.find('#')));
-        if (text.empty()) continue;
-        const std::string where = fileName + ":" + std::to_string(number) + ": ";
-        const size_t equals = text.find('=');
-        if (equals == std::string_view::npos) {
-            warnings.push_back(where + "\"" + std::string(text) + "\" is not key = value; ignored");
-            continue;
-        }
-        const std::string name = Lower(Trim(text.substr(0, equals)));
-        const std::string_view value = Trim(text.substr(equals + 1));
-        const KeyInfo* info = nullptr;
-        for (const KeyInfo& k : kKeys)
-            if (k.name == name) info = &k;
-        if (info == nullptr) {
-            warnings.push_back(where + "unknown key \"" + name + "\" (the keys are " + KnownKeys() +
-                               "); ignored");
-            continue;
-        }
-        if (const auto bad = Apply(s, info->key, value))
-            warnings.push_back(where + std::string(info->name) + " = " + std::string(value) + ": " + *bad +
-                               "; ignored");
+    while (!fileText.empty()) {
+        const size_t end = fileText.find('\n');
+        ReadLine(s, fileText.substr(0, end), shownName + ":" + std::to_string(++number) + ": ", warnings);
+        fileText.remove_prefix(end == std::string_view::npos ? fileText.size() : end + 1);
     }
-    for (const KeyInfo& k : kKeys) {
-        const std::optional<std::string> value = env(std::string(k.variable));
+    for (const SettingDeclaration& d : kSettings) {
+        const std::string variable = SettingVariable(d);
+        const std::optional<std::string> value = env(variable);
         if (!value || value->empty()) continue;
-        if (const auto bad = Apply(s, k.key, Trim(*value)))
-            warnings.push_back(std::string(k.variable) + "=" + *value + ": " + *bad + "; ignored");
+        if (!Apply(s, d, Trim(*value))) warnings.Add(variable + "=" + BadValue(d, *value));
     }
+    if (warnings.more > 0) warningLines.push_back(std::to_string(warnings.more) + " more warnings not shown");
     return s;
 }
 
@@ -135,21 +214,55 @@ std::string SettingsPath() {
     return std::string(home) + "/.config/moltivan/moltivan.conf";
 }
 
-Settings LoadSettings(const char* program) {
-    std::vector<std::string> warnings;
+std::string ReadSettingsFile(const std::string& path, std::vector<std::string>& warnings) {
+    const std::string shown = Printable(path);
+    // Without O_NONBLOCK a FIFO would hold the start until someone wrote into it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            warnings.push_back(shown + ": cannot be read: " + std::strerror(errno) + "; ignored");
+        return {};
+    }
     std::string text;
-    const std::string path = SettingsPath();
-    if (!path.empty()) {
-        std::ifstream file(path, std::ios::binary);
-        if (file) {
-            std::ostringstream all;
-            all << file.rdbuf();
-            if (file.bad())
-                warnings.push_back(path + ": cannot be read; ignored");
-            else
-                text = all.str();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        warnings.push_back(shown + ": cannot be read: " + std::strerror(errno) + "; ignored");
+    } else if (S_ISDIR(st.st_mode)) {
+        warnings.push_back(shown + ": is a folder, not a file; ignored");
+    } else if (!S_ISREG(st.st_mode)) {
+        warnings.push_back(shown + ": is not a regular file; ignored");
+    } else {
+        text.resize(kMaxSettingsFile + 1);
+        size_t got = 0;
+        while (got < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                warnings.push_back(shown + ": cannot be read: " + std::strerror(errno) + "; ignored");
+                got = 0;
+                break;
+            }
+            if (n == 0) break;
+            got += static_cast<size_t>(n);
+        }
+        text.resize(got);
+        if (got > kMaxSettingsFile) {
+            warnings.push_back(shown + ": is larger than " + std::to_string(kMaxSettingsFile / 1024) +
+                               " KB; the rest after its first " + std::to_string(kMaxSettingsFile / 1024) +
+                               " KB is ignored");
+            // A line cut in two would read as a wrong value.
+            const size_t lastLineEnd = text.rfind('\n', kMaxSettingsFile - 1);
+            text.resize(lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1);
         }
     }
+    ::close(fd);
+    return text;
+}
+
+Settings LoadSettings(const char* program) {
+    std::vector<std::string> warnings;
+    const std::string path = SettingsPath();
+    const std::string text = path.empty() ? std::string() : ReadSettingsFile(path, warnings);
     const Settings s = ReadSettings(
         text, path,
         [](const std::string& name) -> std::optional<std::string> {

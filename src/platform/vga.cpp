@@ -19,13 +19,26 @@ void RowsChanged(Vga& vga, int first, int last) {
     for (int y = first; y <= last; ++y) vga.changedRows.set(static_cast<size_t>(y));
 }
 
-// The index mirror of the plane bytes [from, to), after they were written.
-void SyncIndices(Vga& vga, int64_t from, int64_t to) {
-    for (int64_t o = from; o < to; ++o)
-        StoreChunky(vga.indices.data() + 8 * o, ChunkyAt(vga, static_cast<size_t>(o)));
+// The plane bytes [from, to) were written.
+void BytesChanged(Vga& vga, int64_t from, int64_t to) {
     RowsChanged(vga, static_cast<int>(from / kBytesPerRow), static_cast<int>((to - 1) / kBytesPerRow));
 }
 
+// Row y of the index mirror from the planes; returns the colour indices it holds, one bit an index.
+uint16_t MirrorRow(Vga& vga, size_t y) {
+    uint8_t* out = vga.indices.data() + y * kScreenWidth;
+    // Most rows are long runs of one colour: a word equal to the one before adds no colour.
+    uint16_t colours = 0;
+    uint64_t previous = ~uint64_t{0};
+    for (size_t b = 0; b < kBytesPerRow; ++b, out += 8) {
+        const uint64_t word = ChunkyAt(vga, y * kBytesPerRow + b);
+        StoreChunky(out, word);
+        if (word == previous) continue;
+        previous = word;
+        for (int i = 0; i < 64; i += 8) colours = static_cast<uint16_t>(colours | (1u << ((word >> i) & 15)));
+    }
+    return colours;
+}
 void EverythingChanged(Vga& vga) {
     vga.changedRows.set();
 }
@@ -38,7 +51,6 @@ inline void PutPixel(Vga& vga, int x, int y, uint8_t colour) {
         uint8_t& b = vga.planes[p][static_cast<size_t>(offset)];
         b = (colour >> p) & 1 ? static_cast<uint8_t>(b | bit) : static_cast<uint8_t>(b & ~bit);
     }
-    vga.indices[static_cast<size_t>(y * kScreenWidth + x)] = colour;
     vga.changedRows.set(static_cast<size_t>(y));
 }
 
@@ -67,7 +79,6 @@ void Span(Vga& vga, int x1, int x2, int y, uint8_t colour) {
                   plane.begin() + static_cast<std::ptrdiff_t>(last), fill);
         put(last, lastMask);
     }
-    std::fill_n(vga.indices.begin() + y * kScreenWidth + x1, x2 - x1 + 1, colour);
     vga.changedRows.set(static_cast<size_t>(y));
 }
 
@@ -86,7 +97,6 @@ bool GraphicsAvailable(Machine& m) {
 
 void SetGraphicsMode(Machine& m) {
     for (auto& plane : m.vga.planes) plane.fill(0);
-    m.vga.indices.fill(0);
     EverythingChanged(m.vga);
     m.vga.planeMask = 15;
     m.vga.dac = kDefaultColours;
@@ -109,7 +119,6 @@ void SetTextMode(Machine& m) {
 
 void ClearGraphics(Machine& m) {
     for (auto& plane : m.vga.planes) plane.fill(0);
-    m.vga.indices.fill(0);
     EverythingChanged(m.vga);
     Changed(m);
 }
@@ -122,7 +131,7 @@ void WriteByte(Machine& m, int32_t offset, uint8_t value) {
     if (offset < 0 || offset >= kPlaneSize) return;
     for (int p = 0; p < 4; ++p)
         if (m.vga.planeMask & (1 << p)) m.vga.planes[p][static_cast<size_t>(offset)] = value;
-    SyncIndices(m.vga, offset, offset + 1);
+    m.vga.changedRows.set(static_cast<size_t>(offset / kBytesPerRow));
     Changed(m);
 }
 
@@ -133,7 +142,7 @@ void WriteBytes(Machine& m, int32_t offset, const uint8_t* bytes, size_t count) 
     for (int p = 0; p < 4; ++p)
         if (m.vga.planeMask & (1 << p))
             std::copy(bytes + (from - start), bytes + (to - start), m.vga.planes[p].begin() + from);
-    SyncIndices(m.vga, from, to);
+    BytesChanged(m.vga, from, to);
     Changed(m);
 }
 
@@ -144,7 +153,7 @@ void FillBytes(Machine& m, int32_t offset, uint8_t value, size_t count) {
     for (int p = 0; p < 4; ++p)
         if (m.vga.planeMask & (1 << p))
             std::fill(m.vga.planes[p].begin() + from, m.vga.planes[p].begin() + to, value);
-    SyncIndices(m.vga, from, to);
+    BytesChanged(m.vga, from, to);
     Changed(m);
 }
 
@@ -204,11 +213,8 @@ void SetColourRegister(Machine& m, int index, Rgb colour) {
     const Rgb value{static_cast<uint8_t>(colour.r & 63), static_cast<uint8_t>(colour.g & 63),
                     static_cast<uint8_t>(colour.b & 63)};
     Vga& vga = m.vga;
-    if (!(vga.dac[static_cast<size_t>(index)] == value)) {
-        const auto bit = static_cast<uint16_t>(1u << index);
-        for (size_t y = 0; y < kScreenHeight; ++y)
-            if (vga.rowColours[y] & bit) vga.changedRows.set(y);
-    }
+    if (!(vga.dac[static_cast<size_t>(index)] == value))
+        vga.recoloured = static_cast<uint16_t>(vga.recoloured | (1u << index));
     vga.dac[static_cast<size_t>(index)] = value;
     Changed(m);
     ++m.console.generation;
@@ -220,23 +226,15 @@ Rgb GetColourRegister(const Machine& m, int index) {
 }
 
 std::bitset<kScreenHeight> TakeChangedRows(Vga& vga) {
-    const std::bitset<kScreenHeight> changed = vga.changedRows;
+    std::bitset<kScreenHeight> changed = vga.changedRows;
     for (size_t y = 0; y < kScreenHeight; ++y) {
-        if (!changed.test(y)) continue;
-        // Most rows are long runs of one colour: a word equal to the one before adds nothing.
-        const uint8_t* row = vga.indices.data() + y * kScreenWidth;
-        uint16_t colours = 0;
-        uint64_t previous = ~uint64_t{0};
-        for (int x = 0; x < kScreenWidth; x += 8) {
-            uint64_t word;
-            std::memcpy(&word, row + x, 8);
-            if (word == previous) continue;
-            previous = word;
-            for (int i = 0; i < 8; ++i) colours = static_cast<uint16_t>(colours | (1u << (row[x + i] & 15)));
-        }
-        vga.rowColours[y] = colours;
+        if (changed.test(y))
+            vga.rowColours[y] = MirrorRow(vga, y);
+        else if (vga.rowColours[y] & vga.recoloured)
+            changed.set(y);
     }
     vga.changedRows.reset();
+    vga.recoloured = 0;
     return changed;
 }
 

@@ -30,8 +30,9 @@ Rgb GetColourRegister(const Machine& m, int index);
 
 uint8_t PixelColour(const Vga& vga, int x, int y);
 
-// The rows written since the last call, and those holding a colour whose register changed since;
-// starts the next round, in which a register change counts for the rows holding it now.
+// The rows written since the last call, and those holding a colour whose register changed since,
+// with the index mirror (Vga::indices) brought up to date for every row; starts the next round, in
+// which a register change counts for the rows holding it now. Hosts read the mirror only after it.
 std::bitset<kScreenHeight> TakeChangedRows(Vga& vga);
 
 } // namespace mv

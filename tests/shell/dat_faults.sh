@@ -16,8 +16,13 @@ ln -s p/pictures/quadrat.png symlink.png
 mkfifo fifo
 mkdir -p taken/resources && echo 'mine' > taken/manifest.json
 truncate -s 2500M big.bin # sparse: no disk space, but 2.5 GB to read
-sed 's|"texts/gruss.txt"|"../big.bin"|; s|"text": "../big.bin"|"raw": "../big.bin"|; s|GRUSS.TXT|GRUSS.BIN|' \
+sed 's|"texts/gruss.txt"|"big.bin"|; s|"text": "big.bin"|"raw": "big.bin"|; s|GRUSS.TXT|GRUSS.BIN|' \
     p/manifest.json > p/huge.json
+# PNG files that declare a huge picture in a small file, or break off or go wrong inside.
+for kind in bomb damaged cut; do
+    python3 "$2/tests/shell/lib/make_png.py" "$kind" "p/pictures/$kind.png"
+    sed "s|\"pictures/quadrat.png\"|\"pictures/$kind.png\"|" p/manifest.json > "p/$kind.json"
+done
 
 state() { find . -print0 | sort -z | xargs -0 stat -c '%n %s %Y %i' | md5sum; }
 
@@ -52,7 +57,10 @@ list of a pipe|2|^moltivan-dat: fifo: is a pipe, not a file$|"$0" list fifo
 extract of a pipe|2|^moltivan-dat: fifo: is a pipe, not a file$|"$0" extract fifo out
 check of a folder|2|^moltivan-dat: p: is a folder, not a file$|"$0" check p
 manifest that is a pipe|1|^moltivan-dat: fifo: is a pipe, not a file$|"$0" build fifo -o out.dat
-raw source of 2.5 GB|1|^moltivan-dat: p/../big.bin: has 2621440000 bytes and would make the archive pass 2 GiB (catalogue entry 0.1.2)$|"$0" build p/huge.json -o out.dat
+raw source of 2.5 GB|1|^moltivan-dat: ./big.bin: has 2621440000 bytes and would make the archive pass 2 GiB (catalogue entry 0.1.2)$|"$0" build p/huge.json -o out.dat -I .
+PNG declaring 16384 x 16384|1|^moltivan-dat: p/pictures/bomb.png: is 16384 x 16384 pixels; a picture needs a width that is a multiple of 8 up to 640 and a height up to 480 (catalogue entry 0.2.1)$|"$0" build p/bomb.json -o out.dat
+PNG damaged inside|1|^moltivan-dat: p/pictures/damaged.png: is not a readable PNG ([^()]*) (catalogue entry 0.2.1)$|"$0" build p/damaged.json -o out.dat
+PNG cut short|1|^moltivan-dat: p/pictures/cut.png: is not a readable PNG (the file ends early) (catalogue entry 0.2.1)$|"$0" build p/cut.json -o out.dat
 extract with an unknown option|2|extract: unknown option "--forced"|"$0" extract a.dat x --forced
 new into a folder that holds files|1|^moltivan-dat: p: is not empty; new writes only into a new or empty folder$|"$0" new p
 new over a file|1|^moltivan-dat: a.dat: is not a folder$|"$0" new a.dat

@@ -24,12 +24,12 @@ convert=$(grep -o '`convert in\.png[^`]*`' "$guide" | head -1 | tr -d '`')
 [ -n "$convert" ] || fail "the guide names the convert command"
 moltivan-dat new p > /dev/null
 convert -size 64x64 gradient:red-blue in.png
-sed 's|"pictures/quadrat.png"|"../in.png"|' p/manifest.json > p/many.json
-moltivan-dat build p/many.json -o many.dat 2> err.txt && fail "a picture of many colours is refused"
+sed 's|"pictures/quadrat.png"|"in.png"|' p/manifest.json > p/many.json
+moltivan-dat build p/many.json -o many.dat -I . 2> err.txt && fail "a picture of many colours is refused"
 grep -qF "$convert" err.txt || fail "the error names the convert command: $(cat err.txt)"
 $convert || fail "$convert"
-sed 's|"pictures/quadrat.png"|"../out.png"|' p/manifest.json > p/few.json
-moltivan-dat build p/few.json -o few.dat 2> err.txt || fail "the converted picture builds: $(cat err.txt)"
+sed 's|"pictures/quadrat.png"|"out.png"|' p/manifest.json > p/few.json
+moltivan-dat build p/few.json -o few.dat -I . 2> err.txt || fail "the converted picture builds: $(cat err.txt)"
 
 [ $failures -eq 0 ] && echo "all passed"
 exit $failures

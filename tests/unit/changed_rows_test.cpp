@@ -119,7 +119,7 @@ TEST(ChangedRows, ARegisterCountsForTheColoursARowHoldsWhenTaken) {
     EXPECT_EQ(Describe(mv::TakeChangedRows(m.vga)), "50 101-119");
 }
 
-TEST(ChangedRows, TheIndexMirrorFollowsEveryWrite) {
+TEST(ChangedRows, TakingTheRowsBringsTheIndexMirrorUpToDate) {
     mv::Machine m;
     mv::SetGraphicsMode(m);
     std::mt19937 random(7);
@@ -137,6 +137,7 @@ TEST(ChangedRows, TheIndexMirrorFollowsEveryWrite) {
     mv::DrawBox(m, 13, 17, 401, 333, 9, 0xF0F0);
     mv::FillBox(m, 77, 90, 81, 400, 4);
     mv::FillBox(m, 100, 120, 500, 121, 13);
+    mv::TakeChangedRows(m.vga);
     for (int y = 0; y < mv::kScreenHeight; ++y)
         for (int x = 0; x < mv::kScreenWidth; ++x)
             ASSERT_EQ(m.vga.indices[static_cast<size_t>(y * mv::kScreenWidth + x)],

@@ -315,6 +315,24 @@ TEST(DatBuild, WhatExtractKeepsFromOddRecordsBuildsAgain) {
     EXPECT_EQ(Decoded(Build(out, "manifest.json")), Decoded(first));
 }
 
+// Extract names its files after the stored names; one that would be a device on Windows gets a "_".
+TEST(DatBuild, ExtractNamesNoFileAfterAWindowsDevice) {
+    Folder f;
+    f.Write("extra.bin", "raw");
+    f.Write("manifest.json", R"({
+      "resources": [ { "name": "CON", "raw": "extra.bin" }, { "name": "MOLTIVAN.INI", "catalogue": true } ],
+      "catalogue": { "title": "Wurzel", "children": [ { "title": "A", "file": "NUL.BIN", "raw": "extra.bin" },
+                                                     { "title": "B", "file": "com1", "raw": "extra.bin" } ] }
+    })");
+    const std::string first = Build(f, "manifest.json");
+    f.Write("first.dat", first);
+    Folder out;
+    ASSERT_EQ(RunExtract(f.Path("first.dat"), out.dir), 0);
+    for (const char* file : {"resources/con_.bin", "entries/nul_.bin", "entries/com1_.bin"})
+        EXPECT_TRUE(fs::is_regular_file(out.Path(file))) << file;
+    EXPECT_EQ(Decoded(Build(out, "manifest.json")), Decoded(first));
+}
+
 TEST(DatBuild, TheProgramReadsTheBuiltArchive) {
     Folder f;
     WriteFixture(f);

@@ -265,11 +265,38 @@ TEST(PlainFileName, Cases) {
         {"X.PCX\x1F", false},
         {"X\x7F.PCX", false},
         {"BüCHER.TXT"_cp437, true},
+        {"C:X.PCX", false},
+        {"X:S", false},
+        {"CON.TXT", false},
+        {"con", false},
+        {"Nul.tar.gz", false},
+        {"AUX .TXT", false},
+        {"PRN", false},
+        {"COM1.PCX", false},
+        {"lpt9", false},
+        {"COM\xFD.TXT", false},
+        {"CONIN$.TXT", false},
+        {"CONOUT$", false},
+        {"COM10.TXT", true},
+        {"CONSOLE.TXT", true},
+        {"NULL.PCX", true},
+        {"LPT.TXT", true},
+        {"X.CON", true},
+        {"A*.TXT", false},
+        {"A?.TXT", false},
+        {"A\"B.TXT", false},
+        {"A<B.TXT", false},
+        {"A>B.TXT", false},
+        {"A|B.TXT", false},
+        {"X.TXT.", false},
+        {"X.TXT ", false},
+        {" X.TXT", true},
     };
     for (const auto& [name, plain] : cases) EXPECT_EQ(mv::IsPlainFileName(name), plain) << name;
 }
 
-// Each name holds ".PCX" within its 12 bytes, so the picture branch is taken; none is a plain name.
+// Each name holds ".PCX" within its 12 bytes, so the picture branch is taken; none is a plain name,
+// here or on Windows.
 TEST_F(ExportTest, BadNamesWriteNothing) {
     const std::string names[] = {std::string("\0.PCX", 5),
                                  std::string(".\0.PCX", 6),
@@ -279,7 +306,13 @@ TEST_F(ExportTest, BadNamesWriteNothing) {
                                  "..\\X.PCX",
                                  "A\\B.PCX",
                                  "\x01X.PCX",
-                                 "X\x1B.PCX"};
+                                 "X\x1B.PCX",
+                                 "C:X.PCX",
+                                 "X.PCX:S",
+                                 "CON.PCX",
+                                 "lpt1.PCX",
+                                 "X*.PCX",
+                                 "X.PCX."};
     for (const std::string& name : names)
         entries.push_back(Item(0, "Bild", name, mvtest::SolidPicture(8, 4, 5, mvtest::TestPalette())));
     Load();

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <sys/stat.h>
 
 namespace mv::dat {
 
@@ -92,12 +91,15 @@ struct Builder {
         if (!value.is_string() || value.get_ref<const std::string&>().empty())
             return Fail(where + ": a file path (a non-empty string) is expected");
         const std::string& given = value.get_ref<const std::string&>();
+        // A manifest from elsewhere must not take any file on the disk into an archive that is then
+        // passed on: sources stay inside the manifest's folder and the -I folders the user names.
+        const fs::path asGiven = PathFromText(given);
+        if (asGiven.has_root_path() ||
+            std::find(asGiven.begin(), asGiven.end(), fs::path("..")) != asGiven.end())
+            return Fail(where + ": \"" + given +
+                        "\" leaves the manifest's folder (an absolute path or \"..\"); name the file "
+                        "from there or from a folder given with -I");
         std::error_code ec;
-        if (PathFromText(given).is_absolute()) {
-            path = given;
-            sources.push_back(path);
-            return true;
-        }
         std::vector<std::string> folders{manifestDir};
         folders.insert(folders.end(), request.includeDirs.begin(), request.includeDirs.end());
         for (const std::string& folder : folders) {
@@ -355,23 +357,16 @@ struct Builder {
     }
 };
 
-// The output must not be one of the files the archive is made from, also not through a link.
+// The output must not be one of the files the archive is made from, also not through a link. The
+// library compares what identifies a file on each system (Windows' stat gives every file inode 0).
 std::string OutputIsAnInput(const BuildRequest& request, const std::vector<std::string>& inputs) {
-    struct stat out {};
-    if (::stat(request.output.c_str(), &out) != 0) return {};
-    for (const std::string& input : inputs) {
-#ifdef _WIN32
-        // Windows' stat gives every file the inode 0; the file index says which file it is.
-        std::error_code ec;
+    std::error_code ec;
+    if (!fs::exists(PathFromText(request.output), ec)) return {};
+    for (const std::string& input : inputs)
         if (fs::equivalent(PathFromText(input), PathFromText(request.output), ec) && !ec)
-#else
-        struct stat in {};
-        if (::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
-#endif
             return request.output + ": is " +
                    (input == request.manifest ? std::string("the manifest") : "the source " + input) +
                    "; the archive would overwrite it";
-    }
     return {};
 }
 

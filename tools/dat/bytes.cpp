@@ -137,6 +137,21 @@ std::string ReadWholeFile(const std::string& path, std::string& out, int64_t roo
     return {};
 }
 
+std::string ReplaceFile(const std::string& path, std::string_view bytes) {
+    std::string temporary;
+    std::FILE* f = CreateTemporaryBeside(path, temporary);
+    if (!f) return "cannot be created: " + std::string(std::strerror(errno));
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+        const int error = errno;
+        std::fclose(f);
+        std::remove(temporary.c_str());
+        return "cannot be written: " + std::string(std::strerror(error));
+    }
+    if (const int error = CommitTemporary(f, temporary, path, SyncToDisk::No); error != 0)
+        return "cannot be written: " + std::string(std::strerror(error));
+    return {};
+}
+
 bool ToCp437(std::string_view utf8, std::string& out, std::string& error) {
     out.clear();
     size_t i = 0;

@@ -32,6 +32,10 @@ std::string OpenRegularFile(const std::string& path, std::FILE*& file, int64_t& 
 std::string ReadWholeFile(const std::string& path, std::string& out,
                           int64_t room = format::kMostArchiveBytes);
 
+// Bytes into a new file beside path, renamed over it: a link at path is replaced, never followed,
+// and a failure leaves what was there. Empty on success, else what went wrong without the path.
+std::string ReplaceFile(const std::string& path, std::string_view bytes);
+
 // UTF-8 to code page 437; false with the offending character described in error. The graphic
 // characters of the control bytes and the control characters themselves both give those bytes.
 bool ToCp437(std::string_view utf8, std::string& out, std::string& error);

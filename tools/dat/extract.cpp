@@ -22,10 +22,37 @@ namespace {
 using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
+// A folder extract writes into, made when missing (with its parents when asked): a link or anything
+// but a folder is refused, so that no file lands where a link points. Empty when it is fine.
+std::string RealFolder(const fs::path& path, bool make, bool parents) {
+    std::error_code ec;
+    fs::file_status status = fs::symlink_status(path, ec);
+    if (!fs::exists(status) && make) {
+        if (parents)
+            fs::create_directories(path, ec);
+        else
+            fs::create_directory(path, ec);
+        if (ec) return "cannot create the folder: " + ec.message();
+        status = fs::symlink_status(path, ec);
+    }
+    if (fs::is_symlink(status)) return "is a link; extract writes only into real folders";
+    if (fs::exists(status) && !fs::is_directory(status)) return "is not a folder";
+    return {};
+}
+
+// What stands where a file would go, when it is neither a file nor a link that renaming replaces.
+const char* NotReplaceable(const fs::file_status& status) {
+    if (!fs::exists(status) || fs::is_regular_file(status) || fs::is_symlink(status)) return nullptr;
+    if (fs::is_directory(status)) return "a folder";
+    if (fs::is_fifo(status)) return "a pipe";
+    if (fs::is_socket(status)) return "a socket";
+    return "a device";
+}
+
 struct Extractor {
     std::string archivePath;
     Archive* archiveFile = nullptr;
-    fs::path folder;
+    fs::path folder; // without a trailing separator, so that a link named with one is seen as a link
     std::vector<IndexRecord> index;
     std::set<int64_t> starts; // every position a block begins at, and the end of the file
     std::set<std::string> usedFiles;
@@ -59,6 +86,8 @@ struct Extractor {
                 (std::isalnum(b) && b < 0x80) ? static_cast<char>(std::tolower(b)) : (c == '-' ? '-' : '_');
         }
         if (base.empty()) base = "unnamed";
+        // A name such as CON or NUL is a device on Windows, whatever its extension.
+        if (!IsPlainFileName(base + extension)) base += '_';
         std::string name = sub + "/" + base + extension;
         for (int k = 2; usedFiles.count(name) != 0; ++k)
             name = sub + "/" + base + "-" + std::to_string(k) + extension;
@@ -304,10 +333,9 @@ struct Extractor {
                 if (r.dataPosition != 0) starts.insert(r.dataPosition);
             }
         }
-        std::error_code ec;
-        if (!planning) fs::create_directories(folder / "resources", ec);
-        if (!planning && !ec) fs::create_directories(folder / "entries", ec);
-        if (ec) return Fail(TextOfPath(folder), "cannot create the folder: " + ec.message());
+        for (const fs::path& path : {folder, folder / "resources", folder / "entries"})
+            if (std::string problem = RealFolder(path, !planning, path == folder); !problem.empty())
+                return Fail(TextOfPath(path), problem);
 
         Json manifest;
         manifest["resources"] = Json::array();
@@ -318,8 +346,7 @@ struct Extractor {
         }
         if (catalogueOk && !Catalogue(manifest["catalogue"])) return false;
         const std::string text = manifest.dump(2, ' ', false) + "\n";
-        return Save("manifest.json",
-                    [&](const std::string& path) { return WriteFileAtomically(path, text); });
+        return Save("manifest.json", [&](const std::string& path) { return ReplaceFile(path, text); });
     }
 };
 
@@ -336,22 +363,29 @@ int RunExtract(const std::string& archivePath, const std::string& folder, Replac
         x.archivePath = archivePath;
         x.archiveFile = &archive;
         x.folder = PathFromText(folder);
+        while (!x.folder.has_filename() && x.folder.has_relative_path()) x.folder = x.folder.parent_path();
         return x;
     };
-    if (replace == Replace::Never) {
-        Extractor plan = extractor();
-        plan.planning = true;
-        if (!plan.Run()) {
-            std::fprintf(stderr, "moltivan-dat: %s\n", plan.error.c_str());
+    // Nothing is written until every file is known to have its place: a pipe there would be waited
+    // on, a folder cannot be replaced, and without --force nothing existing is replaced.
+    Extractor plan = extractor();
+    plan.planning = true;
+    if (!plan.Run()) {
+        std::fprintf(stderr, "moltivan-dat: %s\n", plan.error.c_str());
+        return 1;
+    }
+    for (const fs::path& file : plan.planned) {
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(file, ec);
+        if (const char* kind = NotReplaceable(status)) {
+            std::fprintf(stderr, "moltivan-dat: %s: is %s; extract replaces only files and links\n",
+                         TextOfPath(file).c_str(), kind);
             return 1;
         }
-        for (const fs::path& file : plan.planned) {
-            std::error_code ec;
-            if (fs::exists(fs::symlink_status(file, ec))) {
-                std::fprintf(stderr, "moltivan-dat: %s: already exists; give --force to replace it\n",
-                             TextOfPath(file).c_str());
-                return 1;
-            }
+        if (replace == Replace::Never && fs::exists(status)) {
+            std::fprintf(stderr, "moltivan-dat: %s: already exists; give --force to replace it\n",
+                         TextOfPath(file).c_str());
+            return 1;
         }
     }
     Extractor x = extractor();

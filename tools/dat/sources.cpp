@@ -26,17 +26,29 @@ std::string SizeError(const PngImage& image, const char* wanted) {
     return "is " + std::to_string(image.width) + " x " + std::to_string(image.height) + " pixels; " + wanted;
 }
 
-std::string ReadImage(const std::string& path, PngImage& image) {
-    std::string bytes;
-    if (std::string error = ReadWholeFile(path, bytes); !error.empty()) return error;
-    if (!IsPngFile(bytes)) return "is not a PNG file";
-    if (std::string error = ReadPng(path, image); !error.empty()) {
-        if (error.starts_with(path + ": ")) error.erase(0, path.size() + 2);
-        return "is not a readable PNG (" + error + ")";
+// The PNG at path, decoded only when it is at most mostWidth x mostHeight; a larger one is refused
+// with its size and what is wanted instead.
+std::string ReadImage(const std::string& path, PngImage& image, int mostWidth, int mostHeight,
+                      const char* wanted) {
+    std::FILE* raw = nullptr;
+    int64_t size = 0;
+    if (std::string error = OpenRegularFile(path, raw, size); !error.empty()) return error;
+    std::string signature(8, '\0');
+    signature.resize(std::fread(signature.data(), 1, signature.size(), raw));
+    std::fclose(raw);
+    if (!IsPngFile(signature)) return "is not a PNG file";
+    if (std::string error = ReadPng(path, image, mostWidth, mostHeight); !error.empty()) {
+        if (image.width > mostWidth || image.height > mostHeight) return SizeError(image, wanted);
+        return error.starts_with("not a readable PNG") ? "is " + error : error;
     }
     return {};
 }
 
+constexpr const char* kPictureSize =
+    "a picture needs a width that is a multiple of 8 up to 640 and a height up to 480";
+constexpr const char* kFontSize = "a font sheet is 128 x 256 (16 x 16 glyphs of 8 x 16)";
+constexpr const char* kPointerSize = "a pointer drawing is 16 x 16";
+constexpr const char* kLockSize = "a lock picture is 640 x 412";
 constexpr const char* kSixteenColours =
     "a picture has at most 16 colours (convert in.png -colors 16 PNG8:out.png makes one)";
 
@@ -47,11 +59,8 @@ constexpr std::array<char, 4> kPointerChars = {'o', '#', '.', '~'};
 
 std::string LoadPicture(const std::string& path, Picture& out) {
     PngImage image;
-    if (std::string error = ReadImage(path, image); !error.empty()) return error;
-    if (image.width % 8 != 0 || image.width > 640 || image.height > 480 || image.width == 0 ||
-        image.height == 0)
-        return SizeError(image,
-                         "a picture needs a width that is a multiple of 8 up to 640 and a height up to 480");
+    if (std::string error = ReadImage(path, image, 640, 480, kPictureSize); !error.empty()) return error;
+    if (image.width % 8 != 0) return SizeError(image, kPictureSize);
     const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
     std::vector<uint8_t> indices(count);
     std::vector<uint32_t> colours;
@@ -102,9 +111,8 @@ std::string LoadFont(const std::string& path, std::string& out) {
         return {};
     }
     PngImage image;
-    if (std::string error = ReadImage(path, image); !error.empty()) return error;
-    if (image.width != 128 || image.height != 256)
-        return SizeError(image, "a font sheet is 128 x 256 (16 x 16 glyphs of 8 x 16)");
+    if (std::string error = ReadImage(path, image, 128, 256, kFontSize); !error.empty()) return error;
+    if (image.width != 128 || image.height != 256) return SizeError(image, kFontSize);
     out.assign(kFontBytes, '\0');
     for (size_t c = 0; c < 256; ++c)
         for (size_t r = 0; r < 16; ++r) {
@@ -135,8 +143,8 @@ std::string LoadPointer(const std::string& path, std::string& out) {
     std::array<std::string, 16> rows;
     if (IsPngFile(bytes)) {
         PngImage image;
-        if (std::string error = ReadImage(path, image); !error.empty()) return error;
-        if (image.width != 16 || image.height != 16) return SizeError(image, "a pointer drawing is 16 x 16");
+        if (std::string error = ReadImage(path, image, 16, 16, kPointerSize); !error.empty()) return error;
+        if (image.width != 16 || image.height != 16) return SizeError(image, kPointerSize);
         for (size_t r = 0; r < 16; ++r)
             for (size_t x = 0; x < 16; ++x) {
                 const uint32_t p = image.pixels[r * 16 + x];
@@ -189,14 +197,13 @@ std::string SavePointer(const std::string& path, std::string_view shape) {
             text += kPointerChars[static_cast<size_t>(((screen >> x) & 1) * 2 + ((cursor >> x) & 1))];
         text += '\n';
     }
-    return WriteFileAtomically(path, text);
+    return ReplaceFile(path, text);
 }
 
 std::string LoadLock(const std::string& path, std::string& out) {
     PngImage image;
-    if (std::string error = ReadImage(path, image); !error.empty()) return error;
-    if (image.width != 640 || image.height != kLockRows)
-        return SizeError(image, "a lock picture is 640 x 412");
+    if (std::string error = ReadImage(path, image, 640, kLockRows, kLockSize); !error.empty()) return error;
+    if (image.width != 640 || image.height != kLockRows) return SizeError(image, kLockSize);
     out.assign(kLockBytes, '\0');
     for (int s = 0; s < kLockRows; ++s) {
         const auto y = static_cast<size_t>(LockScreenRow(s) - kLockTop);
@@ -245,7 +252,7 @@ std::string LoadTextLines(const std::string& path, std::vector<std::string>& lin
 std::string SaveTextLines(const std::string& path, const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += Cp437ToUtf8(line) + "\n";
-    return WriteFileAtomically(path, text);
+    return ReplaceFile(path, text);
 }
 
 } // namespace mv::dat

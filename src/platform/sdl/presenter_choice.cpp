@@ -54,30 +54,20 @@ PresenterChoice Surface(std::string why) {
 
 } // namespace
 
-bool Verbose() {
-    const char* v = std::getenv("MOLTIVAN_VERBOSE");
-    return v && *v && std::string(v) != "0";
-}
-
-PresenterChoice ChoosePresenter(SDL_Window* window) {
-    const char* forcedValue = std::getenv("MOLTIVAN_PRESENTER");
-    const std::string forced = forcedValue ? Lower(forcedValue) : "";
-    if (forced == "surface") return Surface("MOLTIVAN_PRESENTER=surface");
-    if (forced == "gpu") {
+PresenterChoice ChoosePresenter(SDL_Window* window, int wish) {
+    if (wish == kPresenterSurface) return Surface("presenter = surface");
+    if (wish == kPresenterGpu) {
         SDL_Renderer* r = CreateRenderer(window);
-        if (!r)
-            return Surface(std::string("MOLTIVAN_PRESENTER=gpu, but SDL has no renderer: ") + SDL_GetError());
+        if (!r) return Surface(std::string("presenter = gpu, but SDL has no renderer: ") + SDL_GetError());
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(r, &info);
-        return {Presenter::Gpu, std::string("MOLTIVAN_PRESENTER=gpu (SDL renderer ") + info.name + ")", r};
+        return {Presenter::Gpu, std::string("presenter = gpu (SDL renderer ") + info.name + ")", r};
     }
-    const std::string note =
-        forced.empty() ? "" : "MOLTIVAN_PRESENTER=" + forced + " is neither gpu nor surface; ";
     if (const char* soft = std::getenv("LIBGL_ALWAYS_SOFTWARE"); soft && *soft && std::string(soft) != "0")
-        return Surface(note + "LIBGL_ALWAYS_SOFTWARE is set");
-    if (!HasGraphicsDevice()) return Surface(note + "no graphics device in /dev/dri");
+        return Surface("LIBGL_ALWAYS_SOFTWARE is set");
+    if (!HasGraphicsDevice()) return Surface("no graphics device in /dev/dri");
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!r) return Surface(note + "SDL has no accelerated renderer: " + SDL_GetError());
+    if (!r) return Surface(std::string("SDL has no accelerated renderer: ") + SDL_GetError());
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(r, &info);
     const std::string name = info.name ? info.name : "";
@@ -85,10 +75,9 @@ PresenterChoice ChoosePresenter(SDL_Window* window) {
     if (name.rfind("opengl", 0) == 0) gl = GlRendererName();
     if ((info.flags & SDL_RENDERER_SOFTWARE) || name == "software" || IsSoftwareRasteriser(gl)) {
         SDL_DestroyRenderer(r);
-        return Surface(note + "SDL's renderer " + name + " draws in software" +
-                       (gl.empty() ? "" : " (" + gl + ")"));
+        return Surface("SDL's renderer " + name + " draws in software" + (gl.empty() ? "" : " (" + gl + ")"));
     }
-    return {Presenter::Gpu, note + "SDL renderer " + name + (gl.empty() ? "" : " on " + gl), r};
+    return {Presenter::Gpu, "SDL renderer " + name + (gl.empty() ? "" : " on " + gl), r};
 }
 
 } // namespace mv

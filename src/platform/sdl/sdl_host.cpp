@@ -204,6 +204,8 @@ void PrepareMachine(Machine& m, int argc, char** argv) {
 
 SdlHost::SdlHost(const Settings& settings) : s_(std::make_unique<SdlHostState>()) {
     s_->settings = settings;
+    s_->window.presenterWish = settings.presenter;
+    s_->window.verbose = settings.verbose;
     s_->tone.volume = settings.volume / 100.0;
 }
 

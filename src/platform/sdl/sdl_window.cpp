@@ -80,7 +80,7 @@ bool OpenSdlWindow(SdlWindow& w, std::string& error) {
     PresenterChoice choice;
     {
         const QuietErrors quiet;
-        choice = ChoosePresenter(w.window);
+        choice = ChoosePresenter(w.window, w.presenterWish);
     }
     w.presenter = choice.presenter;
     w.renderer = choice.renderer;
@@ -90,7 +90,7 @@ bool OpenSdlWindow(SdlWindow& w, std::string& error) {
         CloseSdlWindow(w);
         return false;
     }
-    if (Verbose())
+    if (w.verbose)
         std::fprintf(stderr, "moltivan: %s presenter: %s\r\n",
                      w.presenter == Presenter::Gpu ? "gpu" : "surface", choice.why.c_str());
     w.tableStale = true;

@@ -29,6 +29,8 @@ using ScreenRows = std::bitset<kScreenHeight>;
 struct SdlWindow {
     SDL_Window* window = nullptr;
     Presenter presenter = Presenter::Surface;
+    int presenterWish = kPresenterAuto; // from the settings, as verbose
+    bool verbose = false;
     // The GPU presenter: the screen as a texture, and for sizes between whole factors the texture
     // enlarged by the next whole factor, which the card then shrinks to the window with filtering.
     SDL_Renderer* renderer = nullptr;

@@ -1,0 +1,248 @@
+// The one-pass scaler against the two steps it replaces (the picture enlarged by a whole factor, then
+// shrunk by SDL_SoftStretchLinear), on full screens, windows and the console's 640 x 400 stretched to
+// 4:3; whole factors as plain repetition in every pixel size; a redraw of only the rows that show
+// changed source rows giving the whole new picture; nothing written outside the rectangle.
+#include "platform/pixel_rows.hpp"
+#include "platform/scaler.hpp"
+#include "platform/sdl/picture_fit.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Indices {
+    int width = 0, height = 0;
+    std::vector<uint8_t> at;
+    mv::IndexRows Rows() const { return {at.data(), width, nullptr, nullptr}; }
+};
+
+// Noise in all 16 colours with the high nibble set at random (it must not count), and bands, whose
+// long runs show a shift of a column or row.
+Indices Picture(int width, int height, bool noise, uint32_t seed) {
+    std::mt19937 random(seed);
+    Indices p{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            p.at[static_cast<size_t>(y) * width + x] =
+                static_cast<uint8_t>(noise ? random() : ((x / 3 + y / 5) & 15) | (random() & 0xF0));
+    return p;
+}
+
+std::array<uint32_t, 16> Colours(uint32_t seed) {
+    std::mt19937 random(seed);
+    std::array<uint32_t, 16> c{};
+    for (auto& v : c) v = static_cast<uint32_t>(random());
+    c[0] = 0, c[15] = 0xFFFFFFFF; // each channel's extremes
+    return c;
+}
+
+// What the window showed before: the picture enlarged factorX x factorY times, then shrunk by SDL.
+std::vector<uint32_t> ThroughSdl(const Indices& p, const std::array<uint32_t, 16>& colours, int w, int h,
+                                 int factorX, int factorY) {
+    const int bigWidth = p.width * factorX, bigHeight = p.height * factorY;
+    std::vector<uint32_t> big(static_cast<size_t>(bigWidth) * bigHeight);
+    for (int y = 0; y < bigHeight; ++y)
+        for (int x = 0; x < bigWidth; ++x)
+            big[static_cast<size_t>(y) * bigWidth + x] =
+                colours[p.at[static_cast<size_t>(y / factorY) * p.width + x / factorX] & 15];
+    if (bigWidth == w && bigHeight == h) return big;
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(big.data(), bigWidth, bigHeight, 32, 4 * bigWidth,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+    SDL_Surface* to =
+        SDL_CreateRGBSurfaceWithFormatFrom(out.data(), w, h, 32, 4 * w, SDL_PIXELFORMAT_ARGB8888);
+    EXPECT_EQ(SDL_SoftStretchLinear(from, nullptr, to, nullptr), 0) << SDL_GetError();
+    SDL_FreeSurface(to);
+    SDL_FreeSurface(from);
+    return out;
+}
+
+// A buffer with a margin around the rectangle, filled with a byte the scaler never writes there.
+struct Buffer {
+    static constexpr int kMargin = 3;
+    int width = 0, height = 0, bytesPerPixel = 4;
+    std::vector<uint8_t> bytes;
+    Buffer(int w, int h, int bpp)
+        : width(w), height(h), bytesPerPixel(bpp),
+          bytes(static_cast<size_t>((w + 2 * kMargin) * bpp) * (h + 2 * kMargin), 0xA5) {}
+    int Pitch() const { return (width + 2 * kMargin) * bytesPerPixel; }
+    mv::PixelTarget Target() { return {bytes.data(), Pitch(), kMargin, kMargin}; }
+    uint32_t Pixel(int x, int y) const {
+        uint32_t v = 0;
+        std::memcpy(&v,
+                    bytes.data() + static_cast<size_t>(y + kMargin) * Pitch() + (x + kMargin) * bytesPerPixel,
+                    static_cast<size_t>(bytesPerPixel));
+        return v;
+    }
+    bool MarginIntact() const {
+        for (int y = 0; y < height + 2 * kMargin; ++y)
+            for (int x = 0; x < width + 2 * kMargin; ++x) {
+                const bool inside =
+                    x >= kMargin && x < width + kMargin && y >= kMargin && y < height + kMargin;
+                for (int k = 0; k < bytesPerPixel && !inside; ++k)
+                    if (bytes[static_cast<size_t>(y) * Pitch() + x * bytesPerPixel + k] != 0xA5) return false;
+            }
+        return true;
+    }
+};
+
+// The largest difference of one channel between the drawing and the reference.
+int LargestDifference(const Buffer& b, const std::vector<uint32_t>& want) {
+    int largest = 0;
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x) {
+            const uint32_t got = b.Pixel(x, y), w = want[static_cast<size_t>(y) * b.width + x];
+            for (int shift = 0; shift < 32; shift += 8)
+                largest = std::max(largest, std::abs(static_cast<int>((got >> shift) & 255) -
+                                                     static_cast<int>((w >> shift) & 255)));
+        }
+    return largest;
+}
+
+TEST(Scaler, LooksAsTheWholeFactorEnlargementShrunkBySdl) {
+    const std::array<uint32_t, 16> colours = Colours(7);
+    const mv::PixelTable table = mv::MakePixelTable(colours, 4);
+    struct Case {
+        int sourceWidth, sourceHeight, width, height;
+        const char* what;
+    };
+    const auto fit = [](int w, int h) {
+        const mv::PictureRect r = mv::FitPicture(w, h);
+        return std::pair{r.w, r.h};
+    };
+    std::vector<Case> cases;
+    for (const auto& [w, h, what] :
+         {std::tuple{1366, 768, "full screen 1366 x 768"}, std::tuple{1920, 1080, "full screen 1920 x 1080"},
+          std::tuple{2560, 1440, "full screen 2560 x 1440"}, std::tuple{1280, 800, "full screen 1280 x 800"},
+          std::tuple{1000, 750, "window 1000 x 750"},
+          std::tuple{500, 375, "window smaller than the picture"}}) {
+        const auto [rw, rh] = fit(w, h);
+        cases.push_back({640, 480, rw, rh, what});
+    }
+    cases.push_back({640, 400, 1280, 960, "console 640 x 400 at 4:3, twice across"});
+    cases.push_back({640, 400, 1024, 768, "console 640 x 400 at 4:3, 1.6 across"});
+    for (const Case& c : cases) {
+        const mv::Scale scale = mv::MakeScale(c.sourceWidth, c.sourceHeight, c.width, c.height);
+        mv::Scale plain = scale; // without the SSSE3 tables: the plain code
+        plain.groups.clear(), plain.spread.clear();
+        for (const bool noise : {true, false}) {
+            const Indices p = Picture(c.sourceWidth, c.sourceHeight, noise, 11);
+            const std::vector<uint32_t> want =
+                ThroughSdl(p, colours, c.width, c.height, scale.factorX, scale.factorY);
+            for (const mv::Scale* s : {&scale, const_cast<const mv::Scale*>(&plain)}) {
+                const std::string what = std::string(c.what) + (noise ? ", noise" : ", bands") +
+                                         (s == &plain ? ", plain code" : "");
+                Buffer b(c.width, c.height, 4);
+                mv::ScaleRows(*s, table, p.Rows(), 0, c.height, b.Target());
+                EXPECT_LE(LargestDifference(b, want), 1) << what;
+                EXPECT_TRUE(b.MarginIntact()) << what;
+            }
+        }
+    }
+}
+
+TEST(Scaler, WholeFactorsRepeatEveryPixelInEveryPixelSize) {
+    const std::array<uint32_t, 16> colours = Colours(3);
+    const Indices p = Picture(640, 480, true, 5);
+    for (const int bpp : {1, 2, 3, 4})
+        for (const int factor : {1, 2, 3, 5}) {
+            const mv::PixelTable table = mv::MakePixelTable(colours, bpp);
+            const mv::Scale scale = mv::MakeScale(640, 480, 640 * factor, 480 * factor);
+            ASSERT_TRUE(scale.replicates);
+            mv::Scale plain = scale;
+            plain.spread.clear();
+            for (const mv::Scale* s : {&scale, const_cast<const mv::Scale*>(&plain)}) {
+                Buffer b(640 * factor, 480 * factor, bpp);
+                mv::ScaleRows(*s, table, p.Rows(), 0, b.height, b.Target());
+                const uint32_t mask = bpp == 4 ? 0xFFFFFFFFu : (1u << (8 * bpp)) - 1;
+                int wrong = 0;
+                for (int y = 0; y < b.height; ++y)
+                    for (int x = 0; x < b.width; ++x)
+                        wrong +=
+                            b.Pixel(x, y) !=
+                            (colours[p.at[static_cast<size_t>(y / factor) * 640 + x / factor] & 15] & mask);
+                EXPECT_EQ(wrong, 0) << bpp << " bytes, factor " << factor
+                                    << (s == &plain ? ", plain code" : "");
+                EXPECT_TRUE(b.MarginIntact()) << bpp << " bytes, factor " << factor;
+            }
+        }
+}
+
+// A host draws only the output rows that show a changed source row, in runs; the window must then
+// hold exactly the new picture, as if drawn whole.
+TEST(Scaler, RedrawingTheRowsOfChangedRowsGivesTheWholeNewPicture) {
+    const mv::PixelTable table = mv::MakePixelTable(Colours(9), 4);
+    std::mt19937 random(13);
+    for (const auto& [w, h] :
+         {std::pair{1024, 768}, std::pair{1440, 1080}, std::pair{1280, 960}, std::pair{500, 375}}) {
+        const mv::Scale scale = mv::MakeScale(640, 480, w, h);
+        const Indices before = Picture(640, 480, false, 1);
+        Indices after = before;
+        std::vector<bool> changed(480);
+        for (int n = 0; n < 40; ++n) changed[random() % 480] = true;
+        changed[0] = changed[479] = true;
+        for (int y = 0; y < 480; ++y)
+            if (changed[static_cast<size_t>(y)])
+                for (int x = 0; x < 640; ++x) after.at[static_cast<size_t>(y) * 640 + x] ^= 0x05;
+        Buffer partly(w, h, 4), whole(w, h, 4);
+        mv::ScaleRows(scale, table, before.Rows(), 0, h, partly.Target());
+        for (int y = 0; y < 480;) {
+            if (!changed[static_cast<size_t>(y)]) {
+                ++y;
+                continue;
+            }
+            int end = y;
+            while (end < 480 && changed[static_cast<size_t>(end)]) ++end;
+            int first = 0, count = 0;
+            mv::OutputRows(scale, y, end - y, first, count);
+            mv::ScaleRows(scale, table, after.Rows(), first, count, partly.Target());
+            y = end;
+        }
+        mv::ScaleRows(scale, table, after.Rows(), 0, h, whole.Target());
+        EXPECT_EQ(partly.bytes, whole.bytes) << w << " x " << h;
+    }
+}
+
+TEST(Scaler, OutputRowsOfSourceRows) {
+    // At 1.6 every 5 source rows make 8 output rows: 0, 0+1, 1, 1+2, 2+3, 3, 3+4, 4.
+    const mv::Scale scale = mv::MakeScale(640, 480, 1024, 768);
+    const struct {
+        int first, count, outFirst, outCount;
+    } cases[] = {{0, 1, 0, 2}, {1, 1, 1, 3}, {3, 2, 4, 4}, {479, 1, 766, 2}, {0, 480, 0, 768}, {5, 0, 0, 0}};
+    for (const auto& c : cases) {
+        int first = -1, count = -1;
+        mv::OutputRows(scale, c.first, c.count, first, count);
+        EXPECT_EQ(first, c.outFirst) << c.first << "+" << c.count;
+        EXPECT_EQ(count, c.outCount) << c.first << "+" << c.count;
+    }
+    int first = -1, count = -1;
+    mv::OutputRows(mv::MakeScale(640, 480, 640, 480), 7, 3, first, count);
+    EXPECT_EQ(std::pair(first, count), std::pair(7, 3));
+}
+
+TEST(Scaler, SizesItCannotScaleDrawNothing) {
+    const mv::PixelTable table = mv::MakePixelTable(Colours(1), 4);
+    const Indices p = Picture(640, 480, true, 2);
+    for (const auto& [w, h] : {std::pair{0, 480}, std::pair{640, -1}, std::pair{20000, 480}}) {
+        const mv::Scale scale = mv::MakeScale(640, 480, w, h);
+        EXPECT_TRUE(scale.rows.empty() && scale.columns.empty());
+        std::vector<uint8_t> buffer(16, 0xA5);
+        mv::ScaleRows(scale, table, p.Rows(), 0, 480, {buffer.data(), 4, 0, 0});
+        EXPECT_EQ(buffer, std::vector<uint8_t>(16, 0xA5));
+    }
+    // Rows asked for beyond the rectangle are left out.
+    const mv::Scale scale = mv::MakeScale(640, 480, 1024, 768);
+    Buffer b(1024, 768, 4);
+    mv::ScaleRows(scale, table, p.Rows(), 760, 100, b.Target());
+    mv::ScaleRows(scale, table, p.Rows(), -5, 3, b.Target());
+    EXPECT_TRUE(b.MarginIntact());
+}
+
+} // namespace
