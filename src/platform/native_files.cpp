@@ -156,7 +156,7 @@ bool IsLink(const std::string& path) {
 }
 
 int OpenForReading(const std::string& path) {
-    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
 std::FILE* StreamForReading(int fd) {
