@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # moltivan as a web page: `web.sh build DIR` writes the static folder (index.html, moltivan.js,
-# moltivan.wasm, MOLTIVAN.DAT) into DIR; `web.sh serve [PORT]` builds it and serves it on
+# moltivan.wasm, MOLTIVAN.DAT, favicon.png) into DIR; `web.sh serve [PORT]` builds it and serves it on
 # 127.0.0.1 (port 8000 unless given). Installs the Debian packages that are missing first.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,7 +26,7 @@ case "${1:-}" in
     [ $# -eq 2 ] || usage
     build_site
     mkdir -p "$2"
-    cp "$web"/site/index.html "$web"/site/moltivan.js "$web"/site/moltivan.wasm "$web"/site/MOLTIVAN.DAT "$2"/
+    cp "$web"/site/index.html "$web"/site/moltivan.js "$web"/site/moltivan.wasm "$web"/site/MOLTIVAN.DAT "$web"/site/favicon.png "$2"/
     echo "the page is in $2"
     ;;
   serve)

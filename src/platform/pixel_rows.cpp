@@ -35,6 +35,13 @@ void PutPixelBytes(uint8_t* out, uint32_t pixel, int bytes) {
     }
 }
 
+// The colour shown at column c of the pointer over colour under: the driver's screen mask ANDs, its
+// cursor mask XORs with colour 15.
+uint8_t UnderPointer(uint16_t screenMask, uint16_t cursorMask, int c, uint8_t under) {
+    const int screenBit = (screenMask >> (15 - c)) & 1, cursorBit = (cursorMask >> (15 - c)) & 1;
+    return static_cast<uint8_t>(((screenBit ? under : 0) ^ (cursorBit ? 15 : 0)) & 15);
+}
+
 #ifdef MOLTIVAN_SSSE3
 // Sixteen pixels a step: one byte shuffle per byte of the pixel looks up all 16 indices at once.
 __attribute__((target("ssse3"))) int IndicesToPixels4Ssse3(const uint8_t* in, int count, const PixelTable& t,
@@ -127,11 +134,26 @@ void DrawPointerRow(const MouseDriver& d, int y, const uint8_t* rowIndices, cons
     for (int c = 0; c < 16; ++c) {
         const int x = d.x - d.hotX + c;
         if (x < 0 || x >= kScreenWidth) continue;
-        const int screenBit = (screen >> (15 - c)) & 1, cursorBit = (cursor >> (15 - c)) & 1;
-        const uint8_t under = rowIndices[x];
-        const auto shown = static_cast<uint8_t>(((screenBit ? under : 0) ^ (cursorBit ? 15 : 0)) & 15);
-        PutPixelBytes(row + t.bytesPerPixel * x, t.pixel[shown], t.bytesPerPixel);
+        PutPixelBytes(row + t.bytesPerPixel * x, t.pixel[UnderPointer(screen, cursor, c, rowIndices[x])],
+                      t.bytesPerPixel);
     }
+}
+
+const uint8_t* ScreenIndexRow(void* rows, int y) {
+    auto& r = *static_cast<ScreenIndexRows*>(rows);
+    const MouseDriver& d = r.machine->mouse;
+    const uint8_t* row = r.machine->vga.indices.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
+    const int pointerRow = y - (d.y - d.hotY);
+    if (!MouseVisible(d) || pointerRow < 0 || pointerRow > 15) return row;
+    std::memcpy(r.composed.data(), row, kScreenWidth);
+    const uint16_t screen = d.screenMask[static_cast<size_t>(pointerRow)],
+                   cursor = d.cursorMask[static_cast<size_t>(pointerRow)];
+    for (int c = 0; c < 16; ++c) {
+        const int x = d.x - d.hotX + c;
+        if (x >= 0 && x < kScreenWidth)
+            r.composed[static_cast<size_t>(x)] = UnderPointer(screen, cursor, c, row[x]);
+    }
+    return r.composed.data();
 }
 
 } // namespace mv

@@ -28,4 +28,12 @@ bool PointerRows(const MouseDriver& d, int& first, int& last);
 void DrawPointerRow(const MouseDriver& d, int y, const uint8_t* rowIndices, const PixelTable& t,
                     uint8_t* row);
 
+// The graphics screen's rows of colour indices with the pointer composed over them, for the scaler:
+// a row the pointer does not cover is the index mirror's own.
+struct ScreenIndexRows {
+    const Machine* machine = nullptr;
+    std::array<uint8_t, kScreenWidth> composed{};
+};
+const uint8_t* ScreenIndexRow(void* rows, int y);
+
 } // namespace mv

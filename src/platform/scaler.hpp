@@ -51,8 +51,8 @@ const Scale& ScaleFor(Scale& cached, int sourceWidth, int sourceHeight, int widt
 struct IndexRows {
     const uint8_t* indices = nullptr;
     int pitch = 0;
-    const uint8_t* (*row)(const void* context, int y) = nullptr;
-    const void* context = nullptr;
+    const uint8_t* (*row)(void* context, int y) = nullptr;
+    void* context = nullptr;
 };
 
 // The place of the scale's rectangle in a pixel buffer of the PixelTable's format.

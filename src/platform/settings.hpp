@@ -43,8 +43,9 @@ inline constexpr std::array<SettingDeclaration, 6> kSettings = {{
     {"fullscreen", SD::Kind::Switch, "0", "Start the graphics screen in full screen; Alt+Enter toggles it",
      &Settings::fullscreen},
     {"scale", SD::Kind::Whole, "0",
-     "The window at start as a whole factor of 640 x 480, where 0 lets it fit the desktop", nullptr,
-     &Settings::scale, 0, 8},
+     "The window at start as a whole factor of 640 x 480, where 0 lets it fit the desktop; one too large for "
+     "the desktop is lowered to what fits, with a warning",
+     nullptr, &Settings::scale, 0, 8},
     {"volume", SD::Kind::Whole, "100", "The volume of the tones; 0 mutes them", nullptr, &Settings::volume, 0,
      100},
     {"reduce-flashing", SD::Kind::Switch, "0",

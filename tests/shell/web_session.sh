@@ -6,7 +6,7 @@ set -u
 build=$1
 source_dir=$2
 . "$source_dir/tests/shell/lib/skip.sh"
-for tool in node npm chromium emcmake emcc python3; do
+for tool in node npm chromium emcmake emcc python3 convert compare; do
   command -v "$tool" > /dev/null || skip_unless_ci "$tool is not installed"
 done
 archive="$build/demo/MOLTIVAN.DAT"

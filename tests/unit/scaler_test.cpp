@@ -131,6 +131,7 @@ TEST(Scaler, LooksAsTheWholeFactorEnlargementShrunkBySdl) {
         const auto [rw, rh] = fit(w, h);
         cases.push_back({640, 480, rw, rh, what});
     }
+    cases.push_back({640, 480, 1440, 1080, "1920 x 1080 filled, 2.25"});
     cases.push_back({640, 400, 1280, 960, "console 640 x 400 at 4:3, twice across"});
     cases.push_back({640, 400, 1024, 768, "console 640 x 400 at 4:3, 1.6 across"});
     for (const Case& c : cases) {

@@ -319,4 +319,16 @@ TEST(PictureFit, KeepsFourToThreeWithWholeFactorsWhereTheyFit) {
     EXPECT_EQ(mv::WindowFactor(3840, 2160), 4);
 }
 
+TEST(PictureFit, AskedFactorIsLoweredToWhatFitsTheUsableArea) {
+    const struct {
+        int requested, usableWidth, usableHeight, frameWidth, frameHeight, taken;
+    } cases[] = {{3, 1920, 1080, 0, 0, 2},  {2, 1920, 1080, 0, 0, 2}, {2, 1920, 1053, 0, 0, 2},
+                 {2, 1920, 1000, 0, 60, 1}, {8, 3840, 2160, 0, 0, 4}, {4, 3840, 2160, 4, 30, 4},
+                 {3, 800, 600, 0, 0, 1},    {2, 600, 400, 0, 0, 1},   {1, 1280, 1024, 0, 0, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(mv::FittingFactor(c.requested, c.usableWidth, c.usableHeight, c.frameWidth, c.frameHeight),
+                  c.taken)
+            << c.requested << " in " << c.usableWidth << "x" << c.usableHeight;
+}
+
 } // namespace

@@ -1,10 +1,13 @@
 // A whole session of the web page in headless Chromium, against moltivan-headless given the same
 // input: setup with "s", the intro left with a key, browsing, a picture and its export, a text with
 // F4, a page and its export, Esc out of the viewer, a row and the title band clicked, Esc to quit;
-// then the help page from the address, an archive of one's own with a check box's tail, and full
-// screen by Alt+Enter and by the button. Every canvas picture must equal the headless snapshot pixel
-// for pixel, the downloads must be the headless exports byte for byte, and the page's tones the
-// headless report's.
+// then the help page from the address, addresses whose escapes do not decode, a file that is not an
+// archive dropped on the page, a damaged archive of one's own with a check box's tail, full screen by
+// Alt+Enter and by the button, the button bar on a phone's width, and the page opened as a file.
+// Every canvas picture must equal the headless snapshot pixel for pixel, the downloads must be the
+// headless exports byte for byte, and the page's tones the headless report's. At a window between
+// two whole factors (1366 x 768) the canvas, shrunk back, must match the snapshot within the native
+// scaled window's limit.
 //
 // node session.mjs HEADLESS SITE_DIR OUT_DIR
 import { execFileSync, spawn, spawnSync } from "node:child_process";
@@ -133,11 +136,12 @@ function hashOf(bytes) {
   return h;
 }
 const pageHash = `(() => {
-  const d = context2d.getImageData(0, 0, canvas.width, canvas.height).data;
+  const image = moltivanPage.shownPixels();
+  const d = image.data;
   const words = new Uint32Array(d.buffer, d.byteOffset, d.length >> 2);
   let h = 0x811c9dc5;
   for (let i = 0; i < words.length; i++) h = Math.imul(h ^ words[i], 16777619) >>> 0;
-  return canvas.width + "x" + canvas.height + ":" + h;
+  return image.width + "x" + image.height + ":" + h;
 })()`;
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -186,8 +190,9 @@ async function main() {
   const browser = await puppeteer.launch({ executablePath, headless: true, args, userDataDir: path.join(work, "profile") });
   cleanups.push(() => browser.close());
   const page = await browser.newPage();
-  const pageErrors = [];
+  const pageErrors = [], missing = [];
   page.on("pageerror", (e) => pageErrors.push(e.message));
+  page.on("response", (r) => { if (r.status() >= 400) missing.push(`${r.status()} ${r.url()}`); });
   const downloads = path.join(work, "downloads");
   fs.mkdirSync(downloads);
   const cdp = await page.createCDPSession();
@@ -227,6 +232,48 @@ async function main() {
       : "the canvas never settled");
   }
 
+  // The page at 1366 x 768: the canvas enlarged twice and shrunk by the browser with filtering. The
+  // screenshot, shrunk back to 640 x 480 by averaging, is held to the limit of the native window's
+  // test (tests/shell/scaled_window_xvfb.sh says how it was chosen), and must tell a picture moved
+  // by one pixel apart.
+  async function fractionalScale() {
+    stage = "fractional scale";
+    await page.setViewport({ width: 1366, height: 768 });
+    const shot = path.join(outDir, "fractional-1366x768.png");
+    let previous = null;
+    for (let i = 0; i < 50; i++) {
+      await sleep(100);
+      const canvasBox = await (await page.$("#screen")).boundingBox();
+      if (canvasBox.width <= 900) continue;
+      const bytes = await page.screenshot({ clip: canvasBox, type: "png" });
+      if (previous && bytes.equals(previous)) break;
+      previous = bytes;
+    }
+    fs.writeFileSync(shot, previous);
+    const shape = await page.evaluate("canvas.width + 'x' + canvas.height + ' shown at ' + canvas.clientWidth + 'x' + canvas.clientHeight");
+    const want = path.join(expected, "browser.png"), moved = path.join(work, "moved.png"), shrunk = path.join(outDir, "fractional-shrunk.png");
+    execFileSync("convert", [want, "-roll", "+1+0", moved]);
+    execFileSync("convert", [shot, "-filter", "Box", "-resize", "640x480!", shrunk]);
+    const difference = (a, b) => {
+      const r = spawnSync("compare", ["-metric", "MAE", a, b, "null:"], { encoding: "utf8" });
+      return Number(/\(([^)]*)\)/.exec(r.stderr)[1]);
+    };
+    const limit = 0.012, faithful = difference(want, shrunk), off = difference(moved, shrunk);
+    console.log(`canvas ${shape}: mean difference ${faithful} from the snapshot, ${off} from it moved by a pixel (limit ${limit})`);
+    if (!shape.startsWith("1280x960")) fail(`the canvas is ${shape}, not enlarged twice`);
+    if (!(faithful <= limit)) fail("the canvas at 1366 x 768 differs from the snapshot (see fractional-*.png)");
+    if (off <= limit) fail("the limit does not tell a picture moved by a pixel");
+    await page.setViewport({ width: 640, height: 512 });
+    await page.waitForFunction("canvas.width === 640", { timeout: 5000 }).catch(() => fail("the canvas stayed enlarged"));
+    await compareCanvas("browser");
+    await page.focus("#screen");
+    fs.rmSync(shot);
+    fs.rmSync(shrunk);
+    console.log(`ok: ${stage}`);
+  }
+
+  const statusText = () => page.evaluate("document.getElementById('status').textContent");
+
   for (const [name, keys] of steps) {
     stage = name;
     if (await page.evaluate("moltivanPage.endedWhy") !== null) fail("the program ended early");
@@ -241,6 +288,7 @@ async function main() {
     }
     await compareCanvas(name);
     console.log(`ok: ${name}`);
+    if (name === "browser") await fractionalScale();
   }
 
   stage = "time-spent message";
@@ -279,17 +327,47 @@ async function main() {
   if ((await page.evaluate("moltivanPage.runs")) !== runs + 1) fail("the new tail did not start one new run");
   console.log(`ok: ${stage}`);
 
+  // An escape that does not decode is left out of the tail, with a line on the page; the run starts.
+  for (const hash of ["%", "%zz", "q%E"]) {
+    stage = `address #${hash}`;
+    const before = await page.evaluate("moltivanPage.runs");
+    await page.evaluate((h) => { location.hash = h; }, hash);
+    await page.waitForFunction((n) => moltivanPage.runs === n + 1, { timeout: 5000 }, before).catch(() => fail("no new run"));
+    if (!(await statusText()).includes(`#${hash}`)) fail(`the page does not name the address: "${await statusText()}"`);
+    if (pageErrors.length) fail("the page failed: " + pageErrors.join("; "));
+    console.log(`ok: ${stage}`);
+  }
+
+  // A file that is not an archive, dropped on the page, is named and changes nothing.
+  stage = "not an archive";
+  const runsBefore = await page.evaluate("moltivanPage.runs");
+  await page.evaluate(() => {
+    const files = new DataTransfer();
+    files.items.add(new File(["Einkaufsliste: Brot, Milch\r\n"], "NOTIZ.DAT"));
+    document.dispatchEvent(new DragEvent("drop", { dataTransfer: files, cancelable: true }));
+  });
+  await page.waitForFunction("document.getElementById('status').textContent.includes('keine moltivan-Datendatei')",
+    { timeout: 5000 }).catch(async () => fail(`no message for a file that is not an archive: "${await statusText()}"`));
+  if (!(await statusText()).includes("NOTIZ.DAT: keine moltivan-Datendatei")) fail(`the message: "${await statusText()}"`);
+  await sleep(300);
+  if ((await page.evaluate("moltivanPage.runs")) !== runsBefore) fail("a file that is not an archive started a run");
+  console.log(`ok: ${stage}`);
+
   // An archive of one's own (here a damaged one, so that its message shows) with the quick start's
-  // check box.
+  // check box, which replaces the unreadable address.
   stage = "own archive";
-  await page.evaluate(() => { location.hash = ""; });
   await page.click("#opt-q");
   const own = path.join(work, "upload", "MOLTIVAN.DAT");
   fs.mkdirSync(path.dirname(own));
-  fs.writeFileSync(own, fs.readFileSync(path.join(siteDir, "MOLTIVAN.DAT")).subarray(0, 10));
+  const damaged = Buffer.from(fs.readFileSync(path.join(siteDir, "MOLTIVAN.DAT")));
+  const font = damaged.indexOf("SCHRIFT.FNT", 0, "latin1");
+  if (font < 0 || font > 16 * 256) fail("no SCHRIFT.FNT in the demo archive's index");
+  damaged[font + 6] = "X".charCodeAt(0);
+  fs.writeFileSync(own, damaged);
   await (await page.$("#file")).uploadFile(own);
   await compareCanvas("final", headlessRun("own", ["q"], own));
   if ((await page.evaluate("location.hash")) !== "#q") fail("the check box did not set the tail");
+  if ((await statusText()) !== "") fail(`the page still says "${await statusText()}"`);
   console.log(`ok: ${stage}`);
 
   stage = "full screen";
@@ -309,6 +387,40 @@ async function main() {
   await page.waitForFunction("document.fullscreenElement !== null", { timeout: 5000 }).catch(() => {});
   if ((await fullScreen()) !== "stage") fail("the button did not switch to full screen");
   if ((await page.evaluate("document.activeElement.id")) !== "screen") fail("the canvas lost the keys");
+  console.log(`ok: ${stage}`);
+
+  // On a phone's 400 px the buttons wrap within the width, and the picture fits below them.
+  stage = "narrow screen";
+  await page.evaluate("document.exitFullscreen()").catch(() => {});
+  await page.setViewport({ width: 400, height: 700 });
+  await sleep(300);
+  const narrow = await page.evaluate(() => {
+    const outside = [...document.querySelectorAll("#bar > *")].filter((e) => e.offsetParent !== null &&
+      (e.getBoundingClientRect().left < 0 || e.getBoundingClientRect().right > 400)).map((e) => e.textContent.trim());
+    const r = canvas.getBoundingClientRect();
+    return { outside, scroll: document.documentElement.scrollWidth, canvas: [r.left, r.right, r.bottom] };
+  });
+  if (narrow.outside.length || narrow.scroll > 400) fail(`the button bar does not fit: ${JSON.stringify(narrow)}`);
+  if (narrow.canvas[0] < 0 || narrow.canvas[1] > 400 || narrow.canvas[2] > 700) fail(`the canvas does not fit: ${narrow.canvas}`);
+  console.log(`ok: ${stage}`);
+
+  stage = "favicon";
+  const icon = await page.evaluate(async () => {
+    const r = await fetch(document.querySelector("link[rel=icon]").href);
+    return `${r.status} ${r.headers.get("content-type")}`;
+  });
+  if (icon !== "200 image/png") fail(`the favicon: ${icon}`);
+  if (missing.length) fail(`requests that failed: ${missing.join(", ")}`);
+  console.log(`ok: ${stage}`);
+
+  // Opened as a file, the page says in one line that it has to be served.
+  stage = "opened as a file";
+  const filePage = await browser.newPage();
+  await filePage.goto("file://" + path.resolve(siteDir, "index.html"));
+  await filePage.waitForFunction("document.getElementById('status').textContent.includes('scripts/web.sh serve')",
+    { timeout: 10000 }).catch(() => fail("no line saying that the page must be served"));
+  if ((await filePage.evaluate("document.getElementById('status').children.length")) !== 1) fail("more than one line");
+  await filePage.close();
   console.log(`ok: ${stage}`);
   console.log("the whole session matches");
 }

@@ -50,4 +50,11 @@ inline int WindowFactor(int usableWidth, int usableHeight) {
     return std::max(1, std::min(usableWidth * 9 / 10 / 640, usableHeight * 9 / 10 / 480));
 }
 
+// The largest whole factor up to requested whose window, with its frame, fits into the usable display
+// area, at least 1.
+inline int FittingFactor(int requested, int usableWidth, int usableHeight, int frameWidth, int frameHeight) {
+    const int fits = std::min((usableWidth - frameWidth) / 640, (usableHeight - frameHeight) / 480);
+    return std::max(1, std::min(requested, fits));
+}
+
 } // namespace mv

@@ -337,7 +337,15 @@ void SdlHost::ModeChanged(Machine& m) {
             EndProgram(ProgramEnd::Why::Error);
         }
         s.windowOpen = true;
-        if (s.settings.scale > 0) SetWindowFactor(s.window, s.settings.scale);
+        if (s.settings.scale > 0) {
+            SDL_Rect usable{};
+            if (const int taken = SetWindowFactor(s.window, s.settings.scale, usable);
+                taken < s.settings.scale)
+                std::fprintf(
+                    stderr,
+                    "moltivan: scale = %d does not fit the desktop (%d x %d usable); the window takes %d\r\n",
+                    s.settings.scale, usable.w, usable.h, taken);
+        }
         if (s.settings.fullscreen) ToggleFullScreen(s.window);
         MouseDropButtons(m.mouse);
         PresentGraphics(s.window, m);

@@ -29,14 +29,20 @@ void AddPointerRows(ScreenRows& rows, const PointerLook& look) {
         rows.set(static_cast<size_t>(y));
 }
 
-} // namespace
-
+// The window's drawable size in pixels.
 void DrawableSize(const SdlWindow& w, int& width, int& height) {
     width = height = 0;
-    if (w.renderer)
-        SDL_GetRendererOutputSize(w.renderer, &width, &height);
-    else if (w.window)
-        SDL_GetWindowSizeInPixels(w.window, &width, &height);
+    if (w.presenter) w.presenter->DrawableSize(width, height);
+}
+
+} // namespace
+
+PixelTable PixelTableOf(const SDL_PixelFormat* format, const std::array<Rgb, 16>& colours) {
+    std::array<uint32_t, 16> pixels{};
+    for (size_t i = 0; i < 16; ++i)
+        pixels[i] =
+            SDL_MapRGB(format, Scale6To8(colours[i].r), Scale6To8(colours[i].g), Scale6To8(colours[i].b));
+    return MakePixelTable(pixels, format->BytesPerPixel);
 }
 
 bool ReachDisplay(std::string& error) {
@@ -82,18 +88,17 @@ bool OpenSdlWindow(SdlWindow& w, std::string& error) {
         const QuietErrors quiet;
         choice = ChoosePresenter(w.window, w.presenterWish);
     }
-    w.presenter = choice.presenter;
-    w.renderer = choice.renderer;
-    const bool opened =
-        w.presenter == Presenter::Gpu ? OpenGpuPresenter(w, error) : OpenSurfacePresenter(w, error);
-    if (!opened) {
+    w.kind = choice.presenter;
+    w.presenter = w.kind == Presenter::Gpu ? OpenGpuPresenter(w.window, choice.renderer, error)
+                                           : OpenSurfacePresenter(w.window, error);
+    if (!w.presenter) {
         CloseSdlWindow(w);
         return false;
     }
     if (w.verbose)
-        std::fprintf(stderr, "moltivan: %s presenter: %s\r\n",
-                     w.presenter == Presenter::Gpu ? "gpu" : "surface", choice.why.c_str());
-    w.tableStale = true;
+        std::fprintf(stderr, "moltivan: %s presenter: %s\r\n", w.kind == Presenter::Gpu ? "gpu" : "surface",
+                     choice.why.c_str());
+    w.shownColours = kDefaultColours;
     w.shownPointer = {};
     w.dirty = true;
     SDL_GetGlobalMouseState(&w.systemX, &w.systemY);
@@ -104,10 +109,7 @@ bool OpenSdlWindow(SdlWindow& w, std::string& error) {
 }
 
 void CloseSdlWindow(SdlWindow& w) {
-    CloseGpuPresenter(w);
-    CloseSurfacePresenter(w);
-    if (w.format) SDL_FreeFormat(w.format);
-    w.format = nullptr;
+    w.presenter.reset();
     if (w.window) SDL_DestroyWindow(w.window);
     w.window = nullptr;
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -119,56 +121,62 @@ const std::vector<uint32_t>& ShownPicture(SdlWindow& w, const Machine& m) {
     return w.screenshot;
 }
 
-void RebuildPixelTable(SdlWindow& w, const Vga& vga) {
-    if (w.format == nullptr) return;
-    std::array<uint32_t, 16> pixels{};
-    for (size_t i = 0; i < 16; ++i) {
-        const Rgb c = vga.dac[i];
-        pixels[i] = SDL_MapRGB(w.format, Scale6To8(c.r), Scale6To8(c.g), Scale6To8(c.b));
-    }
-    w.table = MakePixelTable(pixels, w.format->BytesPerPixel);
-    w.shownColours = vga.dac;
-    w.tableStale = false;
-}
-
-void ConvertRow(SdlWindow& w, const Machine& m, int y, uint8_t* out) {
-    const uint8_t* indices = m.vga.indices.data() + y * kScreenWidth;
-    IndicesToPixels(indices, kScreenWidth, w.table, out);
-    DrawPointerRow(m.mouse, y, indices, w.table, out);
-}
-
 void PresentGraphics(SdlWindow& w, Machine& m) {
     if (w.window == nullptr) return;
     ScreenRows rows = TakeChangedRows(m.vga);
     if (w.dirty) rows.set();
     const PointerLook look = LookOf(m.mouse);
-    if (!(m.vga.dac == w.shownColours) || w.tableStale) {
+    if (!(m.vga.dac == w.shownColours)) {
         // A colour the pointer shows may have changed without any row of the screen holding it.
         AddPointerRows(rows, look);
-        RebuildPixelTable(w, m.vga);
+        w.shownColours = m.vga.dac;
     }
     if (!(look == w.shownPointer)) {
         AddPointerRows(rows, w.shownPointer);
         AddPointerRows(rows, look);
         w.shownPointer = look;
     }
-    if (rows.none()) return;
-    if (w.presenter == Presenter::Gpu)
-        PresentRowsGpu(w, m, rows);
-    else
-        PresentRowsSurface(w, m, rows);
+    if (rows.none() || !w.presenter) return;
+    ScreenIndexRows source;
+    source.machine = &m;
+    const IndexPicture picture{kScreenWidth, kScreenHeight, {nullptr, 0, ScreenIndexRow, &source}, m.vga.dac};
+    w.presenter->PresentRows(picture, rows, w.dirty);
+    w.dirty = false;
 }
 
 void ToggleFullScreen(SdlWindow& w) {
     const bool full = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(w.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool x11 = SDL_GetCurrentVideoDriver() && std::string(SDL_GetCurrentVideoDriver()) == "x11";
+    if (!full) {
+        SDL_GetWindowPosition(w.window, &w.windowed.x, &w.windowed.y);
+        SDL_GetWindowSize(w.window, &w.windowed.w, &w.windowed.h);
+        SDL_Rect display{};
+        if (x11 && SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(w.window), 0), &display) == 0) {
+            SDL_SetWindowPosition(w.window, display.x, display.y);
+            SDL_SetWindowSize(w.window, display.w, display.h);
+        }
+        SDL_SetWindowFullscreen(w.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(w.window, 0);
+        if (x11 && w.windowed.w > 0 && w.windowed.h > 0) {
+            SDL_SetWindowSize(w.window, w.windowed.w, w.windowed.h);
+            SDL_SetWindowPosition(w.window, w.windowed.x, w.windowed.y);
+        }
+    }
     w.dirty = true;
 }
 
-void SetWindowFactor(SdlWindow& w, int factor) {
+int SetWindowFactor(SdlWindow& w, int factor, SDL_Rect& usable) {
+    usable = {0, 0, 640 * factor, 480 * factor};
+    SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(w.window), 0), &usable);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(w.window, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+    factor = FittingFactor(factor, usable.w, usable.h, left + right, top + bottom);
     SDL_SetWindowSize(w.window, 640 * factor, 480 * factor);
     SDL_SetWindowPosition(w.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     w.dirty = true;
+    return factor;
 }
 
 void WindowToScreen(const SdlWindow& w, int x, int y, int& screenX, int& screenY) {

@@ -4,7 +4,8 @@
 set(MOLTIVAN_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH "A native build with the console font and demo archive")
 set(MOLTIVAN_CONSOLE_FONT_SOURCE "${MOLTIVAN_NATIVE_BUILD}/generated/console_font.cpp" CACHE FILEPATH "")
 set(MOLTIVAN_DEMO_ARCHIVE "${MOLTIVAN_NATIVE_BUILD}/demo/MOLTIVAN.DAT" CACHE FILEPATH "")
-foreach(input ${MOLTIVAN_CONSOLE_FONT_SOURCE} ${MOLTIVAN_DEMO_ARCHIVE})
+set(MOLTIVAN_WEB_ICON "${MOLTIVAN_NATIVE_BUILD}/demo-src/icon-48.png" CACHE FILEPATH "The page's favicon")
+foreach(input ${MOLTIVAN_CONSOLE_FONT_SOURCE} ${MOLTIVAN_DEMO_ARCHIVE} ${MOLTIVAN_WEB_ICON})
   if(NOT EXISTS ${input})
     message(FATAL_ERROR "${input} is missing: build the native targets demo-archive first")
   endif()
@@ -31,11 +32,12 @@ target_link_libraries(web PRIVATE moltivan-core)
 set_target_properties(web PROPERTIES OUTPUT_NAME moltivan SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${WEB_SITE_DIR})
 target_link_options(web PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency)
-add_custom_command(OUTPUT ${WEB_SITE_DIR}/index.html ${WEB_SITE_DIR}/MOLTIVAN.DAT
+add_custom_command(OUTPUT ${WEB_SITE_DIR}/index.html ${WEB_SITE_DIR}/MOLTIVAN.DAT ${WEB_SITE_DIR}/favicon.png
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/platform/web/index.html ${WEB_SITE_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${MOLTIVAN_DEMO_ARCHIVE} ${WEB_SITE_DIR}/MOLTIVAN.DAT
-  DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/index.html ${MOLTIVAN_DEMO_ARCHIVE})
-add_custom_target(web-files DEPENDS ${WEB_SITE_DIR}/index.html ${WEB_SITE_DIR}/MOLTIVAN.DAT)
+  COMMAND ${CMAKE_COMMAND} -E copy ${MOLTIVAN_WEB_ICON} ${WEB_SITE_DIR}/favicon.png
+  DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/index.html ${MOLTIVAN_DEMO_ARCHIVE} ${MOLTIVAN_WEB_ICON})
+add_custom_target(web-files DEPENDS ${WEB_SITE_DIR}/index.html ${WEB_SITE_DIR}/MOLTIVAN.DAT ${WEB_SITE_DIR}/favicon.png)
 add_dependencies(web web-files)
 
 # For the figures only: moltivan-headless compiled to WebAssembly for Node, once with ASYNCIFY and
