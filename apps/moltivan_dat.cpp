@@ -1,6 +1,7 @@
 // moltivan-dat: make, build, list, extract and check archives.
 #include "dat/build.hpp"
 #include "dat/commands.hpp"
+#include "platform/command_line.hpp"
 #include "platform/native_files.hpp"
 #include "platform/signals.hpp"
 
@@ -36,7 +37,7 @@ constexpr const char* kUsage =
     "not a regular file (a folder, a device, a pipe). The guide to manifests: docs/manifest.md.\n"
     "\n"
     "Exit status: 0 done, 1 the command failed (one line on standard error names the file),\n"
-    "2 a wrong command line or an archive that cannot be opened.\n";
+    "2 a wrong command line or an archive that cannot be opened. See man 1 moltivan-dat.\n";
 
 // One line for a wrong command line; the whole usage only when nothing was asked.
 int Usage(const std::string& problem) {
@@ -93,13 +94,17 @@ int main(int argc, char** argv) {
     mv::InstallSignalHandlers(false);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return Usage("");
+    if (const auto option = mv::FindStandardOption(args); option != mv::StandardOption::None) {
+        mv::AnswerStandardOption(option, "moltivan-dat", kUsage);
+        return 0;
+    }
     const std::string& command = args[0];
     if (command == "build") return Build(args);
     if (command == "list" && args.size() == 2) return mv::dat::RunList(args[1]);
     if (command == "extract") return Extract(args);
     if (command == "new" && args.size() == 2) return mv::dat::RunNew(args[1]);
     if (command == "check" && args.size() == 2) return mv::dat::RunCheck(args[1]);
-    if (command == "-h" || command == "--help" || command == "help") {
+    if (command == "-h" || command == "help") {
         std::fputs(kUsage, stdout);
         return 0;
     }

@@ -1,4 +1,5 @@
 // moltivan-headless: the program on a simulated machine, for tests and screenshots.
+#include "platform/command_line.hpp"
 #include "platform/files.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "platform/native_files.hpp"
@@ -25,12 +26,14 @@ constexpr int kBadArguments = 2; // an unknown option, a bad value, an unreadabl
 constexpr int kLimitReached = 3; // the run was cut off by --limit
 constexpr int kOutputFailed = 4; // a snapshot or report.txt could not be written
 
+constexpr const char* kUsage =
+    "usage: moltivan-headless [--dir DIR] [--script FILE] [--out DIR] [--start HH:MM:SS] "
+    "[--limit SECONDS] [--reduce-flashing] [-- TAIL...]\n"
+    "exit status: 0 normal end, 1 the program's error end, 2 bad arguments or script,\n"
+    "             3 --limit reached, 4 snapshots or report not written\n";
+
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: moltivan-headless [--dir DIR] [--script FILE] [--out DIR] [--start HH:MM:SS] "
-                 "[--limit SECONDS] [--reduce-flashing] [-- TAIL...]\n"
-                 "exit status: 0 normal end, 1 the program's error end, 2 bad arguments or script,\n"
-                 "             3 --limit reached, 4 snapshots or report not written\n");
+    std::fputs(kUsage, stderr);
     return kBadArguments;
 }
 
@@ -61,6 +64,13 @@ bool ParseClock(const std::string& text, double& seconds) {
 
 int main(int argc, char** argv) {
     mv::PrepareStandardStreams();
+    if (const auto option = mv::FindStandardOption({argv + 1, argv + argc});
+        option != mv::StandardOption::None) {
+        mv::AnswerStandardOption(option, "moltivan-headless",
+                                 std::string(kUsage) +
+                                     "The script and the report: man 6 moltivan-headless.\n");
+        return kNormalEnd;
+    }
     mv::HeadlessOptions options;
     options.writeFiles = true;
     options.echoConsole = true;

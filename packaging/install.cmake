@@ -9,6 +9,9 @@ endif()
 
 # The launcher finds the archive from its own place, so a prefix given at install time holds too.
 file(RELATIVE_PATH MOLTIVAN_BIN_TO_DATA ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR})
+# The program names the installed demo archive when the current folder has none.
+target_compile_definitions(moltivan PRIVATE MOLTIVAN_BIN_TO_DATA="${MOLTIVAN_BIN_TO_DATA}"
+                                            MOLTIVAN_FULL_DATADIR="${CMAKE_INSTALL_FULL_DATADIR}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/moltivan-demo.in ${CMAKE_BINARY_DIR}/packaging/moltivan-demo @ONLY)
 install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/moltivan-demo DESTINATION ${CMAKE_INSTALL_BINDIR})
 

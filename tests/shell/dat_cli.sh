@@ -41,6 +41,7 @@ out=$("$tool" check a.dat); rc=$?
 "$tool" list a.dat > list.txt || fail "list"
 grep -q '^   3 TITEL0.PCX .*picture 16 x 2' list.txt || fail "list shows the pictures: $(cat list.txt)"
 grep -q '^   1 level 1 .*"Gruß" .*GRUSS.TXT .*text at [0-9]*, 2 lines of 12' list.txt || fail "list shows the entries: $(cat list.txt)"
+grep -q '"Gruß" .*description at [0-9]* (1 line);' list.txt || fail "list counts one line as plural: $(cat list.txt)"
 "$tool" extract a.dat x 2> err.txt || fail "extract: $(cat err.txt)"
 [ -s x/manifest.json ] || fail "extract writes manifest.json"
 "$tool" build x/manifest.json -o b.dat 2> err.txt || fail "rebuild: $(cat err.txt)"

@@ -64,7 +64,22 @@ PNG cut short|1|^moltivan-dat: p/pictures/cut.png: is not a readable PNG (the fi
 extract with an unknown option|2|extract: unknown option "--forced"|"$0" extract a.dat x --forced
 new into a folder that holds files|1|^moltivan-dat: p: is not empty; new writes only into a new or empty folder$|"$0" new p
 new over a file|1|^moltivan-dat: a.dat: is not a folder$|"$0" new a.dat
+new with an empty name|2|^moltivan-dat: new: the folder name is empty; see moltivan-dat --help$|"$0" new ''
 CASES
+
+# A folder new cannot list is said to be that, not "not empty" (root lists anything, so the tool
+# runs as nobody there).
+mkdir locked && chmod 000 locked && chmod 755 .
+as_other=""
+[ "$(id -u)" -eq 0 ] && as_other="setpriv --reuid=65534 --regid=65534 --clear-groups"
+if $as_other "$tool" --help > /dev/null 2>&1; then
+    $as_other "$tool" new locked > /dev/null 2> "$err" && fail "new into a folder it cannot list"
+    grep -qx 'moltivan-dat: locked: cannot be listed: Permission denied' "$err" ||
+        fail "new into a folder it cannot list says: $(cat "$err")"
+else
+    echo "note: the tool cannot run as another user here; the unlistable folder is not tried"
+fi
+chmod 755 locked
 
 # With --force, extract replaces what is there, and what it writes builds the same archive again.
 "$tool" extract a.dat taken --force 2> "$err" || fail "extract --force: $(cat "$err")"

@@ -72,9 +72,9 @@ export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
 "$root/usr/games/moltivan-demo" '?' </dev/null >"$work/help.txt" 2>"$work/help.err" || fail "moltivan-demo '?'"
 cmp -s "$archive" "$XDG_DATA_HOME/moltivan/MOLTIVAN.DAT" || fail "the launcher did not copy the archive"
 grep -q 'molti.van' "$work/help.txt" || fail "no help page from the launcher: $(cat "$work/help.txt" "$work/help.err")"
-printf 'mine' >"$XDG_DATA_HOME/moltivan/MOLTIVAN.DAT"
+cp "$work/mine/MOLTIVAN.DAT" "$XDG_DATA_HOME/moltivan/MOLTIVAN.DAT"
 "$root/usr/games/moltivan-demo" '?' </dev/null >/dev/null 2>&1
-[ "$(cat "$XDG_DATA_HOME/moltivan/MOLTIVAN.DAT")" = mine ] || fail "the launcher replaced an archive already there"
+cmp -s "$work/mine/MOLTIVAN.DAT" "$XDG_DATA_HOME/moltivan/MOLTIVAN.DAT" || fail "the launcher replaced a sound archive already there"
 
 # Settings: each bad line gives one warning, and the program runs on.
 mkdir -p "$XDG_CONFIG_HOME/moltivan"

@@ -132,7 +132,13 @@ for c in "${archive_cases[@]}"; do
   status=$?
   [ "$status" -eq "$want" ] || fail "MOLTIVAN.DAT $kind, tail $tail: exit status $status, not $want"
   [ "$(tail -1 "$dir/out")" = "$line" ] || fail "MOLTIVAN.DAT $kind, tail $tail: $(tail -2 "$dir/out")"
-  [ -s "$dir/err" ] && fail "MOLTIVAN.DAT $kind, tail $tail: stderr: $(cat "$dir/err")"
+  # Without an archive one line on stderr points to the demo; otherwise stderr stays empty.
+  if [ "$want$kind" = 1none ] || [ "$want$kind" = 1folder ]; then
+    [ "$(wc -l < "$dir/err")" -eq 1 ] && grep -q 'moltivan-demo runs the demo archive (/.*/MOLTIVAN.DAT)$' "$dir/err" ||
+      fail "MOLTIVAN.DAT $kind: no hint to the demo: $(cat "$dir/err")"
+  elif [ -s "$dir/err" ]; then
+    fail "MOLTIVAN.DAT $kind, tail $tail: stderr: $(cat "$dir/err")"
+  fi
 done
 
 # Standard output not a terminal: plain text, no control sequences.

@@ -33,7 +33,9 @@ for c in "${cases[@]}"; do
   status=$?
   [ "$status" -eq 1 ] || fail "$name: status $status, not 1: $(head -c 300 "$work/err")"
   grep -qF -- "$want" "$work/err" || fail "$name: standard error lacks \"$want\": $(head -c 300 "$work/err")"
-  [ "$(wc -l < "$work/err")" -le "$lines" ] || fail "$name: $(wc -l < "$work/err") lines on standard error"
+  # Besides the warnings, the line that points to the demo archive in a folder without one.
+  warnings=$(grep -cv 'moltivan-demo runs the demo archive' "$work/err")
+  [ "$warnings" -le "$lines" ] || fail "$name: $warnings lines on standard error"
   LC_ALL=C grep -q '[[:cntrl:]]' "$work/err" && fail "$name: a control byte reached standard error"
   grep -q "Die Datendatei fehlt" "$work/out" || fail "$name: no closing message: $(cat "$work/out")"
 done

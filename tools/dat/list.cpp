@@ -10,6 +10,10 @@ namespace mv::dat {
 
 namespace {
 
+std::string Lines(int64_t n) {
+    return std::to_string(n) + (n == 1 ? " line" : " lines");
+}
+
 std::string PictureSummary(Archive& archive, int64_t position) {
     const DecodedPicture d = DecodePictureBlock(archive, position);
     std::string s =
@@ -29,8 +33,7 @@ std::string ContentSummary(Archive& archive, const CatalogueRecord& r) {
     if (IsTextName(name)) {
         TextBlockData text;
         if (!DecodeTextBlock(archive, r.dataPosition, text, problems)) return "text" + at + " (damaged)";
-        return "text" + at + ", " + std::to_string(text.lineCount) + " lines of " +
-               std::to_string(text.lineWidth);
+        return "text" + at + ", " + Lines(text.lineCount) + " of " + std::to_string(text.lineWidth);
     }
     if (IsPictureName(name)) return PictureSummary(archive, r.dataPosition) + at;
     return "data" + at + " (neither text nor picture)";
@@ -89,7 +92,7 @@ int RunList(const std::string& archivePath) {
             int64_t end = 0;
             description = "description at " + std::to_string(r.descriptionPosition);
             if (DecodeDescription(archive, r.descriptionPosition, lines, end, problems))
-                description += " (" + std::to_string(lines.size()) + " lines)";
+                description += " (" + Lines(static_cast<int64_t>(lines.size())) + ")";
             else
                 description += " (damaged)";
         }

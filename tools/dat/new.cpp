@@ -16,9 +16,14 @@ namespace fs = std::filesystem;
 std::string WriteStarter(const fs::path& folder) {
     std::error_code ec;
     const fs::file_status status = fs::status(folder, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        return TextOfPath(folder) + ": cannot be looked at: " + ec.message();
     if (fs::exists(status) && !fs::is_directory(status)) return TextOfPath(folder) + ": is not a folder";
-    if (fs::is_directory(status) && !fs::is_empty(folder, ec))
-        return TextOfPath(folder) + ": is not empty; new writes only into a new or empty folder";
+    if (fs::is_directory(status)) {
+        const bool empty = fs::is_empty(folder, ec);
+        if (ec) return TextOfPath(folder) + ": cannot be listed: " + ec.message();
+        if (!empty) return TextOfPath(folder) + ": is not empty; new writes only into a new or empty folder";
+    }
     for (const StarterFile& file : StarterFiles()) {
         const fs::path path = folder / PathFromText(std::string(file.path));
         fs::create_directories(path.parent_path(), ec);
@@ -32,6 +37,10 @@ std::string WriteStarter(const fs::path& folder) {
 } // namespace
 
 int RunNew(const std::string& folder) {
+    if (folder.empty()) {
+        std::fprintf(stderr, "moltivan-dat: new: the folder name is empty; see moltivan-dat --help\n");
+        return 2;
+    }
     if (std::string error = WriteStarter(PathFromText(folder)); !error.empty()) {
         std::fprintf(stderr, "moltivan-dat: %s\n", error.c_str());
         return 1;

@@ -173,8 +173,11 @@ Canvas Testbild(const Font& font) {
     DrawString(c, font, 320 - TextWidth(name, 2) / 2, 332, name, 5, 2, 2);
     FillRect(c, 260, 80, 379, 112, 1);
     DrawString(c, font, 288, 88, "03:14", 5, 2, 1);
-    DrawString(c, font, 320 - TextWidth("Sendeschluss. Gehen Sie schlafen.") / 2, 446,
-               "Sendeschluss. Gehen Sie schlafen.", 5);
+    // The caption stands on a black box, clear of the grid's lines.
+    const char* caption = "Sendeschluss. Gehen Sie schlafen.";
+    const int captionLeft = 320 - TextWidth(caption) / 2;
+    FillRect(c, captionLeft - 6, 443, captionLeft + TextWidth(caption) + 5, 464, 1);
+    DrawString(c, font, captionLeft, 446, caption, 5);
     FrameRect(c, 0, 0, 639, 479, 5);
     return c;
 }

@@ -223,7 +223,7 @@ void SdlHost::Start(Machine& m) {
     s_->retrace_hz = m.vga.mode == DisplayMode::Graphics ? kGraphicsRetrace_hz : kTextRetrace_hz;
 }
 
-int SdlHost::Finish(Machine& m, const ProgramEnd& end) {
+int SdlHost::Finish(Machine& m, const ProgramEnd& end, const std::string& note) {
     if (s_->finished) return 0;
     s_->finished = true;
     if (s_->windowOpen) CloseSdlWindow(s_->window);
@@ -231,6 +231,7 @@ int SdlHost::Finish(Machine& m, const ProgramEnd& end) {
     CloseTone(s_->tone);
     ShowConsole(s_->terminal, m);
     CloseTerminalConsole(s_->terminal, m);
+    if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
     SDL_Quit();
     if (end.why == ProgramEnd::Why::Interrupted) return 128 + end.signal;
     return s_->failed || s_->inputEnded || end.why == ProgramEnd::Why::Error ? 1 : 0;

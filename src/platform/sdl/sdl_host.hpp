@@ -8,6 +8,7 @@
 #include "platform/settings.hpp"
 
 #include <memory>
+#include <string>
 
 namespace mv {
 
@@ -26,9 +27,10 @@ struct SdlHost final : Host {
 
     // Takes over the terminal; the destructor gives it back if Finish was not reached.
     void Start(Machine& m);
-    // Shows the last console output, closes the window, gives the terminal back; the exit status:
-    // 0 for the run's own end, 1 for an end with an error message, 128 + n for signal n.
-    int Finish(Machine& m, const ProgramEnd& end);
+    // Shows the last console output, closes the window, gives the terminal back and then prints
+    // note, a line for standard error; the exit status: 0 for the run's own end, 1 for an end with
+    // an error message, 128 + n for signal n.
+    int Finish(Machine& m, const ProgramEnd& end, const std::string& note = {});
     // Finishes after a fault of the port itself and names it on standard error; the exit status.
     int Fail(Machine& m, const char* what);
 
