@@ -44,9 +44,16 @@ inline constexpr std::array<Rgb, 16> kDefaultColours = {{{0, 0, 0},
                                                          {63, 63, 21},
                                                          {63, 63, 63}}};
 
-constexpr std::array<uint16_t, kScreenHeight> OnlyColourZero() {
-    std::array<uint16_t, kScreenHeight> rows{};
-    for (auto& r : rows) r = 1;
+// Each row's colours are kept for bands of columns, so that a register change recolours only the
+// part of a row that holds the colour (the browser's description pane is its right half).
+constexpr int kColumnBands = 8;
+constexpr int kBandBytes = kBytesPerRow / kColumnBands;
+
+using BandColours = std::array<uint16_t, kColumnBands>;
+
+constexpr std::array<BandColours, kScreenHeight> OnlyColourZero() {
+    std::array<BandColours, kScreenHeight> rows{};
+    for (auto& r : rows) r.fill(1);
     return rows;
 }
 
@@ -63,8 +70,8 @@ struct Vga {
     std::bitset<kScreenHeight> changedRows;
     // The colour registers changed since then, one bit a register.
     uint16_t recoloured = 0;
-    // For each row not in changedRows, the colour indices it holds, one bit an index.
-    std::array<uint16_t, kScreenHeight> rowColours = OnlyColourZero();
+    // For each row not in changedRows, the colour indices each of its bands holds, one bit an index.
+    std::array<BandColours, kScreenHeight> rowColours = OnlyColourZero();
     // Bumped on every change that shows, so hosts convert only when something changed.
     uint64_t generation = 0;
 };

@@ -20,18 +20,25 @@ void RenderGraphics(const Machine& m, uint32_t* pixels) {
     }
 }
 
-void RenderConsole(const Machine& m, uint32_t* pixels) {
-    const auto colours = ArgbColours(m.vga);
+void RenderConsoleIndices(const Console& console, uint8_t* indices) {
     for (int row = 0; row < kConsoleRows; ++row)
         for (int col = 0; col < kConsoleColumns; ++col) {
-            const ConsoleCell cell = m.console.cells[static_cast<size_t>(row * kConsoleColumns + col)];
-            const uint32_t fg = colours[cell.attr & 15], bg = colours[(cell.attr >> 4) & 7];
+            const ConsoleCell cell = console.cells[static_cast<size_t>(row * kConsoleColumns + col)];
+            const auto fg = static_cast<uint8_t>(cell.attr & 15),
+                       bg = static_cast<uint8_t>((cell.attr >> 4) & 7);
             for (int r = 0; r < 16; ++r) {
                 const uint8_t bits = kConsoleFont[static_cast<size_t>(cell.ch) * 16 + static_cast<size_t>(r)];
-                uint32_t* out = pixels + (row * 16 + r) * kConsolePixelWidth + col * 8;
+                uint8_t* out = indices + (row * 16 + r) * kConsolePixelWidth + col * 8;
                 for (int b = 0; b < 8; ++b) out[b] = (bits & (0x80 >> b)) ? fg : bg;
             }
         }
+}
+
+void RenderConsole(const Machine& m, uint32_t* pixels) {
+    std::vector<uint8_t> indices(static_cast<size_t>(kConsolePixelWidth * kConsolePixelHeight));
+    RenderConsoleIndices(m.console, indices.data());
+    const auto colours = ArgbColours(m.vga);
+    for (size_t i = 0; i < indices.size(); ++i) pixels[i] = colours[indices[i]];
 }
 
 Frame RenderScreen(const Machine& m) {

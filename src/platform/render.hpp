@@ -13,6 +13,10 @@ constexpr int kConsolePixelWidth = 640, kConsolePixelHeight = 400;
 
 // 640 x 480 pixels, 0xFFRRGGBB, the pointer drawn when visible.
 void RenderGraphics(const Machine& m, uint32_t* pixels);
+// The console's 80 x 25 cells as 640 x 400 colour indices, with the 8x16 console font: foreground
+// and background by number, to go through the colour registers as a VGA shows text. Every host
+// draws the console from these, stretched to 4:3 as a VGA monitor showed its 400 lines.
+void RenderConsoleIndices(const Console& console, uint8_t* indices);
 // 640 x 400 pixels with the 8x16 console font.
 void RenderConsole(const Machine& m, uint32_t* pixels);
 

@@ -99,7 +99,7 @@ const uint8_t* NearestIndices(const Scale& s, const uint8_t* row, uint8_t* out) 
     if (s.replicates && s.factorX == 1) return row;
     int x = 0;
 #ifdef MOLTIVAN_SSSE3
-    if (s.replicates && kHasSsse3) x = SpreadSsse3(s, row, out);
+    if (s.replicates && kHasSsse3 && !s.spread.empty()) x = SpreadSsse3(s, row, out);
 #endif
     for (int j = x * s.factorX; j < s.width; ++j) out[j] = row[Nearest(s.columns[static_cast<size_t>(j)])];
     return out;

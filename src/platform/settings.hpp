@@ -14,6 +14,9 @@ namespace mv {
 // How the window's pictures reach the screen; the words of the `presenter` setting, in order.
 enum PresenterWish : int { kPresenterAuto, kPresenterGpu, kPresenterSurface };
 
+// Where the text console is shown; the words of the `console` setting, in order.
+enum ConsoleWish : int { kConsoleAuto, kConsoleWindow, kConsoleTerminal };
+
 struct Settings {
     bool fullscreen = false;
     int scale = 0; // window factor at start; 0 lets the window fit the desktop
@@ -21,6 +24,7 @@ struct Settings {
     bool reduceFlashing = false;
     int presenter = kPresenterAuto;
     bool verbose = false;
+    int console = kConsoleAuto;
 };
 
 // One setting: its key in the file (the variable is MOLTIVAN_ and the key in capitals, - as _),
@@ -39,7 +43,7 @@ struct SettingDeclaration {
 };
 
 using SD = SettingDeclaration;
-inline constexpr std::array<SettingDeclaration, 6> kSettings = {{
+inline constexpr std::array<SettingDeclaration, 7> kSettings = {{
     {"fullscreen", SD::Kind::Switch, "0", "Start the graphics screen in full screen; Alt+Enter toggles it",
      &Settings::fullscreen},
     {"scale", SD::Kind::Whole, "0",
@@ -64,6 +68,17 @@ inline constexpr std::array<SettingDeclaration, 6> kSettings = {{
      {"auto", "gpu", "surface"}},
     {"verbose", SD::Kind::Switch, "0", "Notes on standard error about how the window is shown",
      &Settings::verbose},
+    {"console",
+     SD::Kind::Word,
+     "auto",
+     "Where the text console is shown: window draws it in the program's window, terminal in the "
+     "terminal the program was started from, auto takes the terminal when standard input and output "
+     "are one and the window otherwise",
+     nullptr,
+     &Settings::console,
+     0,
+     2,
+     {"auto", "window", "terminal"}},
 }};
 
 // MOLTIVAN_ and the key in capitals, with - as _.

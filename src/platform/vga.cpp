@@ -24,21 +24,26 @@ void BytesChanged(Vga& vga, int64_t from, int64_t to) {
     RowsChanged(vga, static_cast<int>(from / kBytesPerRow), static_cast<int>((to - 1) / kBytesPerRow));
 }
 
-// Row y of the index mirror from the planes; returns the colour indices it holds, one bit an index.
-uint16_t MirrorRow(Vga& vga, size_t y) {
+// Row y of the index mirror from the planes; returns the colour indices each band holds.
+BandColours MirrorRow(Vga& vga, size_t y) {
     uint8_t* out = vga.indices.data() + y * kScreenWidth;
-    // Most rows are long runs of one colour: a word equal to the one before adds no colour.
-    uint16_t colours = 0;
-    uint64_t previous = ~uint64_t{0};
-    for (size_t b = 0; b < kBytesPerRow; ++b, out += 8) {
-        const uint64_t word = ChunkyAt(vga, y * kBytesPerRow + b);
-        StoreChunky(out, word);
-        if (word == previous) continue;
-        previous = word;
-        for (int i = 0; i < 64; i += 8) colours = static_cast<uint16_t>(colours | (1u << ((word >> i) & 15)));
+    BandColours colours{};
+    for (size_t band = 0; band < kColumnBands; ++band) {
+        // Most rows are long runs of one colour: a word equal to the one before adds no colour.
+        uint16_t held = 0;
+        uint64_t previous = ~uint64_t{0};
+        for (size_t b = band * kBandBytes; b < (band + 1) * kBandBytes; ++b, out += 8) {
+            const uint64_t word = ChunkyAt(vga, y * kBytesPerRow + b);
+            StoreChunky(out, word);
+            if (word == previous) continue;
+            previous = word;
+            for (int i = 0; i < 64; i += 8) held = static_cast<uint16_t>(held | (1u << ((word >> i) & 15)));
+        }
+        colours[band] = held;
     }
     return colours;
 }
+
 void EverythingChanged(Vga& vga) {
     vga.changedRows.set();
 }
@@ -225,13 +230,26 @@ Rgb GetColourRegister(const Machine& m, int index) {
     return m.vga.dac[static_cast<size_t>(index)];
 }
 
-std::bitset<kScreenHeight> TakeChangedRows(Vga& vga) {
+std::bitset<kScreenHeight> TakeChangedRows(Vga& vga, ChangedColumns* columns) {
     std::bitset<kScreenHeight> changed = vga.changedRows;
     for (size_t y = 0; y < kScreenHeight; ++y) {
-        if (changed.test(y))
+        if (changed.test(y)) {
             vga.rowColours[y] = MirrorRow(vga, y);
-        else if (vga.rowColours[y] & vga.recoloured)
-            changed.set(y);
+            if (columns) (*columns)[y] = {0, kScreenWidth};
+            continue;
+        }
+        if (vga.recoloured == 0) continue;
+        int first = kColumnBands, last = -1;
+        for (int band = 0; band < kColumnBands; ++band)
+            if (vga.rowColours[y][static_cast<size_t>(band)] & vga.recoloured) {
+                first = std::min(first, band);
+                last = band;
+            }
+        if (last < 0) continue;
+        changed.set(y);
+        if (columns)
+            (*columns)[y] = {static_cast<int16_t>(8 * kBandBytes * first),
+                             static_cast<int16_t>(8 * kBandBytes * (last + 1))};
     }
     vga.changedRows.reset();
     vga.recoloured = 0;

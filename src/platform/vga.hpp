@@ -3,6 +3,8 @@
 
 #include "platform/machine.hpp"
 
+#include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 
@@ -30,9 +32,18 @@ Rgb GetColourRegister(const Machine& m, int index);
 
 uint8_t PixelColour(const Vga& vga, int x, int y);
 
+// The pixel columns [first, end) of a changed row that changed: a written row changed whole, a
+// recoloured one over the bands of columns that hold the colour.
+struct ColumnSpan {
+    int16_t first = 0, end = kScreenWidth;
+    bool operator==(const ColumnSpan&) const = default;
+};
+using ChangedColumns = std::array<ColumnSpan, kScreenHeight>;
+
 // The rows written since the last call, and those holding a colour whose register changed since,
 // with the index mirror (Vga::indices) brought up to date for every row; starts the next round, in
 // which a register change counts for the rows holding it now. Hosts read the mirror only after it.
-std::bitset<kScreenHeight> TakeChangedRows(Vga& vga);
+// Given columns, sets the span of every changed row in it and leaves the other rows' entries.
+std::bitset<kScreenHeight> TakeChangedRows(Vga& vga, ChangedColumns* columns = nullptr);
 
 } // namespace mv

@@ -24,6 +24,8 @@ printf 'idle\nkey Down\nkey Down\nkey Enter\nidle\nkey Esc\nidle\nkey Esc\n' |
 grep -q "end program" "$work/headless/out/report.txt" || fail "the headless run did not end: $(tail -1 "$work/headless/out/report.txt")"
 
 start_xvfb 1600x1200x24
+# The console stays in the terminal: these runs have no terminal, and are about the graphics.
+export MOLTIVAN_CONSOLE=terminal
 
 # Standard input stays open and silent, so the only keys are the window's.
 mkfifo "$work/keys"

@@ -94,6 +94,8 @@ stop() {
 
 # 1366 x 768: the picture 1024 x 768, a factor of 1.6, in the middle.
 start_xvfb 1366x768x24
+# The console stays in the terminal: these runs have no terminal, and are about the graphics.
+export MOLTIVAN_CONSOLE=terminal
 xdotool mousemove 1365 767
 start full MOLTIVAN_FULLSCREEN=1
 sleep 2

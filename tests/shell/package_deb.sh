@@ -47,7 +47,7 @@ appstreamcli validate --no-net --strict "$root"/usr/share/metainfo/*.metainfo.xm
   { cat "$work/appstream.txt"; fail "appstreamcli validate"; }
 exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 [ -x "$root/usr/games/$exec_name" ] || fail "the desktop entry runs $exec_name, which is not installed"
-grep -qx 'Terminal=true' "$desktop" || fail "the desktop entry does not ask for a terminal"
+grep -qx 'Terminal=false' "$desktop" || fail "the desktop entry asks for a terminal, though the console is in the window"
 for size in 48 128 256; do
   icon=$root/usr/share/icons/hicolor/${size}x$size/apps/moltivan.png
   [ "$(file -b "$icon" | cut -d, -f2 | tr -d ' ')" = "${size}x$size" ] || fail "icon $size: $(file -b "$icon")"

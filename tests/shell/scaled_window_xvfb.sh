@@ -35,6 +35,8 @@ want="$work/headless/browser.png"
 convert "$want" -roll +1+0 "$work/moved.png"
 
 start_xvfb 1280x1024x24
+# The console stays in the terminal: these runs have no terminal, and are about the graphics.
+export MOLTIVAN_CONSOLE=terminal
 xdotool mousemove 1279 1023
 mkfifo "$work/keys"
 sleep 600 > "$work/keys" &

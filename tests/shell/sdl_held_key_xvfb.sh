@@ -15,6 +15,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 cp "$archive" "$work/"
 
 start_xvfb 1280x1024x24
+# The console stays in the terminal: these runs have no terminal, and are about the graphics.
+export MOLTIVAN_CONSOLE=terminal
 xset r on 2> /dev/null
 
 mkfifo "$work/keys"

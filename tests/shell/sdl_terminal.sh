@@ -33,6 +33,8 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || skip_unless_ci "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(cat "$work/display")" TERM=xterm LANG=C.UTF-8 LC_ALL=
+# Also the runs whose input or output is not a terminal keep the console here.
+export MOLTIVAN_CONSOLE=terminal
 
 run() { # NAME SIZE STEPS PROGRAM ARGS...: prints status, settings and wrap; output in $work/NAME
   local name=$1 size=$2 steps=$3

@@ -22,6 +22,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 wrap=()
 
 start_xvfb 1280x1024x24 -noreset
+# The console stays in the terminal: these runs have no terminal, and are about the graphics.
+export MOLTIVAN_CONSOLE=terminal
 export LANG=C.UTF-8
 mkfifo "$work/keys"
 sleep 600 > "$work/keys" &

@@ -119,6 +119,44 @@ TEST(ChangedRows, ARegisterCountsForTheColoursARowHoldsWhenTaken) {
     EXPECT_EQ(Describe(mv::TakeChangedRows(m.vga)), "50 101-119");
 }
 
+TEST(ChangedRows, ARegisterChangeRecoloursOnlyTheBandsOfColumnsHoldingIt) {
+    struct Case {
+        const char* what;
+        int index;
+        int row;
+        mv::ColumnSpan span;
+    };
+    const std::vector<Case> cases = {
+        {"a colour across the whole row", 5, 110, {0, 640}},
+        {"a colour in the left half", 9, 205, {0, 320}},
+        {"black beside it, in the right half", 0, 205, {320, 640}},
+        {"a colour in the right half only, as the description pane", 13, 305, {320, 640}},
+        {"a colour in one band", 3, 400, {80, 160}},
+        {"a colour at both ends of a row", 6, 450, {0, 640}},
+    };
+    for (const Case& c : cases) {
+        mv::Machine m;
+        PrepareScreen(m);
+        mv::FillBox(m, 320, 300, 639, 310, 13);
+        mv::FillBox(m, 85, 400, 90, 400, 3);
+        mv::FillBox(m, 0, 450, 7, 450, 6);
+        mv::FillBox(m, 632, 450, 639, 450, 6);
+        mv::TakeChangedRows(m.vga);
+        mv::FillBox(m, 600, 20, 601, 20, 1); // a written row changes whole, whatever it holds
+        mv::SetColourRegister(m, c.index, {1, 2, 3});
+        mv::ChangedColumns columns;
+        columns.fill({-1, -1});
+        const Rows changed = mv::TakeChangedRows(m.vga, &columns);
+        EXPECT_TRUE(changed.test(static_cast<size_t>(c.row))) << c.what;
+        EXPECT_EQ(columns[static_cast<size_t>(c.row)], c.span) << c.what;
+        EXPECT_EQ(columns[20], (mv::ColumnSpan{0, 640})) << c.what;
+        for (size_t y = 0; y < mv::kScreenHeight; ++y) {
+            if (changed.test(y)) continue;
+            EXPECT_EQ(columns[y], (mv::ColumnSpan{-1, -1})) << c.what << ": row " << y;
+        }
+    }
+}
+
 TEST(ChangedRows, TakingTheRowsBringsTheIndexMirrorUpToDate) {
     mv::Machine m;
     mv::SetGraphicsMode(m);

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              With(false, 2, 100, false),
              {"moltivan.conf:1: unknown key \"colour\" (the keys are fullscreen, scale, volume, "
-              "reduce-flashing, presenter, verbose)"}},
+              "reduce-flashing, presenter, verbose, console)"}},
         Case{"NotKeyValue",
              "fullscreen\n",
              {},

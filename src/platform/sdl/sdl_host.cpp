@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -72,6 +73,8 @@ struct SdlHostState {
     Machine* machine = nullptr;
     bool textRepeats = false; // the last key event was a repeat of a held key
     bool inputEnded = false;  // standard input ended while the console waited for a key
+    bool consoleInWindow = false;
+    bool windowClosed = false; // the user closed the window
     Settings settings;
 
     void CheckInterrupt() {
@@ -79,10 +82,66 @@ struct SdlHostState {
     }
 
     void Present(Machine& m) {
-        if (windowOpen)
-            PresentGraphics(window, m);
-        else
-            ShowConsole(terminal, m);
+        if (windowOpen && m.vga.mode == DisplayMode::Graphics) return PresentGraphics(window, m);
+        // With the console in the window the terminal still gets its text, as plain lines.
+        ShowConsole(terminal, m);
+        if (windowOpen) PresentConsole(window, m);
+    }
+
+    // The window at its start size; false with a line on standard error when it cannot be opened.
+    bool OpenWindow(Machine& m) {
+        std::string error;
+        if (!OpenSdlWindow(window, error)) {
+            std::fprintf(stderr, "moltivan: cannot open the window: %s\n", error.c_str());
+            return false;
+        }
+        windowOpen = true;
+        if (settings.scale > 0) {
+            SDL_Rect usable{};
+            if (const int taken = SetWindowFactor(window, settings.scale, usable); taken < settings.scale)
+                std::fprintf(
+                    stderr,
+                    "moltivan: scale = %d does not fit the desktop (%d x %d usable); the window takes %d\r\n",
+                    settings.scale, usable.w, usable.h, taken);
+        }
+        if (settings.fullscreen) ToggleFullScreen(window);
+        MouseDropButtons(m.mouse);
+        PrepareTone(tone);
+        return true;
+    }
+
+    // After the run's end the window stays on the last console screen until a key, a click or the
+    // close button; 0, or the signal that ended the wait.
+    int WaitForDismissal(Machine& m) {
+        SDL_SetWindowTitle(window.window, "moltivan - ended; a key or a click closes the window");
+        window.dirty = true;
+        for (;;) {
+            if (const int signal = EndRequested(); signal != 0) return signal;
+            PresentConsole(window, m);
+            SDL_Event e;
+            if (!SDL_WaitEventTimeout(&e, kIdleWait_ms)) continue;
+            switch (e.type) {
+            case SDL_QUIT:
+            case SDL_MOUSEBUTTONDOWN: return 0;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) return 0;
+                window.dirty = true;
+                break;
+            case SDL_KEYDOWN: {
+                const SDL_Keycode key = e.key.keysym.sym;
+                const bool modifier = key == SDLK_LSHIFT || key == SDLK_RSHIFT || key == SDLK_LCTRL ||
+                                      key == SDLK_RCTRL || key == SDLK_LALT || key == SDLK_RALT ||
+                                      key == SDLK_LGUI || key == SDLK_RGUI || key == SDLK_MODE;
+                if (e.key.repeat || modifier) break;
+                if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)) {
+                    ToggleFullScreen(window);
+                    break;
+                }
+                return 0;
+            }
+            default: break;
+            }
+        }
     }
 
     void MovePointer(Machine& m, int x, int y) {
@@ -110,9 +169,12 @@ struct SdlHostState {
         std::vector<std::string> keys;
         bool repeated = false;
         switch (e.type) {
-        case SDL_QUIT: EndProgram(ProgramEnd::Why::WindowClosed);
+        case SDL_QUIT: windowClosed = true; EndProgram(ProgramEnd::Why::WindowClosed);
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) EndProgram(ProgramEnd::Why::WindowClosed);
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                windowClosed = true;
+                EndProgram(ProgramEnd::Why::WindowClosed);
+            }
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) MouseDropButtons(m.mouse);
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED)
@@ -139,12 +201,17 @@ struct SdlHostState {
             AppendTextKeys(e.text.text, keys);
             repeated = textRepeats;
             break;
-        case SDL_MOUSEMOTION: MovePointer(m, e.motion.x, e.motion.y); break;
+        // The text console has no pointer.
+        case SDL_MOUSEMOTION:
+            if (m.vga.mode == DisplayMode::Graphics) MovePointer(m, e.motion.x, e.motion.y);
+            break;
         case SDL_MOUSEBUTTONDOWN:
+            if (m.vga.mode != DisplayMode::Graphics) break;
             MovePointer(m, e.button.x, e.button.y);
             MousePress(m.mouse, ButtonBit(e.button.button));
             break;
         case SDL_MOUSEBUTTONUP:
+            if (m.vga.mode != DisplayMode::Graphics) break;
             MovePointer(m, e.button.x, e.button.y);
             MouseRelease(m.mouse, ButtonBit(e.button.button));
             break;
@@ -157,7 +224,7 @@ struct SdlHostState {
     void Sync(Machine& m) {
         // The program placed the pointer: the system's pointer goes there too, so that the next
         // move of the mouse starts from where the program's pointer stands.
-        if (m.mouse.x != knownX || m.mouse.y != knownY) {
+        if (m.vga.mode == DisplayMode::Graphics && (m.mouse.x != knownX || m.mouse.y != knownY)) {
             WarpToScreen(window, m.mouse.x, m.mouse.y);
             knownX = m.mouse.x, knownY = m.mouse.y;
         }
@@ -169,22 +236,30 @@ struct SdlHostState {
         while (SDL_PollEvent(&e)) Handle(m, e);
     }
 
-    // Waits until the monotonic time until_s, handling window events meanwhile.
+    // Waits until the monotonic time until_s, handling window events meanwhile. Each look at the
+    // display connection costs system calls, so the window is waited on once for the whole
+    // milliseconds left (an event ends the wait at once) and the rest is slept.
     void WaitUntil(Machine& m, double until_s) {
+        bool waited = false;
         for (;;) {
             CheckInterrupt();
             const double left = until_s - MonotonicSeconds();
             if (left <= 0) break;
-            const int slice_ms = static_cast<int>(std::min(left, 0.01) * 1000);
-            if (windowOpen && slice_ms > 0) {
+            const int wait_ms = std::min(static_cast<int>(left * 1000), kIdleWait_ms);
+            if (windowOpen && wait_ms > 0) {
+                Sync(m);
                 SDL_Event e;
-                if (SDL_WaitEventTimeout(&e, slice_ms)) Handle(m, e);
-                Pump(m);
+                if (SDL_WaitEventTimeout(&e, wait_ms)) {
+                    Handle(m, e);
+                    Pump(m);
+                }
+                waited = true;
             } else {
                 SleepUntil(std::min(until_s, MonotonicSeconds() + 0.01));
             }
         }
-        if (windowOpen) Pump(m);
+        // A program running late still sees its events at every retrace.
+        if (windowOpen && !waited) Pump(m);
     }
 };
 
@@ -214,30 +289,50 @@ SdlHost::~SdlHost() {
 }
 
 void SdlHost::Start(Machine& m) {
-    s_->machine = &m;
+    SdlHostState& s = *s_;
+    s.machine = &m;
     m.host = this;
     InstallSignalHandlers(true);
-    OpenTerminalConsole(s_->terminal);
+    // Started from a desktop, or with its input or output elsewhere, the program has no terminal to
+    // show its console in: the console is drawn in the window, which then opens at once.
+    const bool terminal = ::isatty(0) && ::isatty(1);
+    const bool wanted =
+        s.settings.console == kConsoleWindow || (s.settings.console == kConsoleAuto && !terminal);
+    std::string error;
+    if (wanted && s.settings.console == kConsoleAuto && !ReachDisplay(error)) {
+        // No display to draw it on: the console stays in the terminal, as before.
+    } else if (wanted && s.OpenWindow(m)) {
+        s.consoleInWindow = true;
+    }
+    s.terminal.transcriptOnly = s.consoleInWindow;
+    OpenTerminalConsole(s.terminal);
     s_->gridOrigin_s = MonotonicSeconds();
     s_->lastRetrace = 0;
     s_->retrace_hz = m.vga.mode == DisplayMode::Graphics ? kGraphicsRetrace_hz : kTextRetrace_hz;
 }
 
 int SdlHost::Finish(Machine& m, const ProgramEnd& end, const std::string& note) {
-    if (s_->finished) return 0;
-    s_->finished = true;
-    if (s_->windowOpen) CloseSdlWindow(s_->window);
-    s_->windowOpen = false;
-    CloseTone(s_->tone);
-    ShowConsole(s_->terminal, m);
-    CloseTerminalConsole(s_->terminal, m);
+    SdlHostState& s = *s_;
+    if (s.finished) return 0;
+    s.finished = true;
+    const bool linger = s.windowOpen && s.consoleInWindow && !s.windowClosed && !s.failed &&
+                        end.why != ProgramEnd::Why::Interrupted && m.vga.mode == DisplayMode::Text;
+    if (s.windowOpen && !linger) CloseSdlWindow(s.window), s.windowOpen = false;
+    CloseTone(s.tone);
+    ShowConsole(s.terminal, m);
+    CloseTerminalConsole(s.terminal, m);
     if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
+    std::fflush(stdout);
+    const int signal = linger ? s.WaitForDismissal(m) : 0;
+    if (s.windowOpen) CloseSdlWindow(s.window), s.windowOpen = false;
     SDL_Quit();
+    if (signal != 0) return 128 + signal;
     if (end.why == ProgramEnd::Why::Interrupted) return 128 + end.signal;
     return s_->failed || s_->inputEnded || end.why == ProgramEnd::Why::Error ? 1 : 0;
 }
 
 int SdlHost::Fail(Machine& m, const char* what) {
+    s_->failed = true;
     Finish(m, {ProgramEnd::Why::Error});
     std::fprintf(stderr, "moltivan: %s\n", what);
     return 1;
@@ -290,7 +385,6 @@ void SdlHost::WaitRetrace(Machine& m) {
     SdlHostState& s = *s_;
     s.CheckInterrupt();
     s.Present(m);
-    if (s.windowOpen) s.Pump(m);
     // A step that ran late by less than a frame takes the retrace it missed at once, so an animation
     // keeps 60 steps a second on average; after a longer gap (a pause, an input wait) the next
     // retrace is the next one from now.
@@ -315,6 +409,7 @@ void SdlHost::Tone(Machine& m, int tone_hz, int, double sound_s, double hold_s) 
 }
 
 bool SdlHost::GraphicsAvailable(Machine&) {
+    if (s_->windowOpen) return true;
     std::string error;
     if (ReachDisplay(error)) return true;
     std::fprintf(stderr, "moltivan: cannot open the window: %s\n", error.c_str());
@@ -330,31 +425,17 @@ void SdlHost::ModeChanged(Machine& m) {
         s.retrace_hz = kGraphicsRetrace_hz;
         ShowConsole(s.terminal, m);
         TerminalModeChanged(s.terminal, m);
-        if (s.windowOpen) return;
-        std::string error;
-        if (!OpenSdlWindow(s.window, error)) {
-            std::fprintf(stderr, "moltivan: cannot open the window: %s\n", error.c_str());
+        if (!s.windowOpen && !s.OpenWindow(m)) {
             s.failed = true;
             EndProgram(ProgramEnd::Why::Error);
         }
-        s.windowOpen = true;
-        if (s.settings.scale > 0) {
-            SDL_Rect usable{};
-            if (const int taken = SetWindowFactor(s.window, s.settings.scale, usable);
-                taken < s.settings.scale)
-                std::fprintf(
-                    stderr,
-                    "moltivan: scale = %d does not fit the desktop (%d x %d usable); the window takes %d\r\n",
-                    s.settings.scale, usable.w, usable.h, taken);
-        }
-        if (s.settings.fullscreen) ToggleFullScreen(s.window);
-        MouseDropButtons(m.mouse);
+        // The window keeps its size and place; the graphics screen is drawn whole over the console.
+        s.window.dirty = true;
         PresentGraphics(s.window, m);
-        PrepareTone(s.tone);
     } else {
         s.retrace_hz = kTextRetrace_hz;
-        if (s.windowOpen) CloseSdlWindow(s.window);
-        s.windowOpen = false;
+        if (s.windowOpen && !s.consoleInWindow) CloseSdlWindow(s.window), s.windowOpen = false;
+        s.window.dirty = true;
         TerminalModeChanged(s.terminal, m);
     }
 }

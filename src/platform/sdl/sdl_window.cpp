@@ -144,6 +144,25 @@ void PresentGraphics(SdlWindow& w, Machine& m) {
     w.dirty = false;
 }
 
+void PresentConsole(SdlWindow& w, const Machine& m) {
+    if (w.window == nullptr || !w.presenter) return;
+    if (!w.dirty && w.shownConsole == m.console.generation && m.vga.dac == w.shownColours) return;
+    w.consoleIndices.resize(static_cast<size_t>(kConsolePixelWidth * kConsolePixelHeight));
+    RenderConsoleIndices(m.console, w.consoleIndices.data());
+    const IndexPicture picture{kConsolePixelWidth,
+                               kConsolePixelHeight,
+                               {w.consoleIndices.data(), kConsolePixelWidth, nullptr, nullptr},
+                               m.vga.dac};
+    ScreenRows rows;
+    for (int y = 0; y < kConsolePixelHeight; ++y) rows.set(static_cast<size_t>(y));
+    w.presenter->PresentRows(picture, rows, true);
+    w.shownConsole = m.console.generation;
+    w.shownColours = m.vga.dac;
+    // The graphics screen, when it comes back, is drawn whole over the console.
+    w.dirty = false;
+    w.shownPointer = {};
+}
+
 void ToggleFullScreen(SdlWindow& w) {
     const bool full = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     const bool x11 = SDL_GetCurrentVideoDriver() && std::string(SDL_GetCurrentVideoDriver()) == "x11";

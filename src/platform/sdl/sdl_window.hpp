@@ -36,6 +36,8 @@ struct SdlWindow {
     int systemX = -1, systemY = -1; // where the system's pointer was last seen, in desktop coordinates
     SDL_Rect windowed{};            // the window's place before full screen
     std::vector<uint32_t> screenshot;
+    std::vector<uint8_t> consoleIndices; // the console as drawn last, 640 x 400
+    uint64_t shownConsole = ~uint64_t{0};
 };
 
 // Connects to the display without opening a window; false with the reason when there is none.
@@ -44,6 +46,9 @@ bool OpenSdlWindow(SdlWindow& w, std::string& error);
 void CloseSdlWindow(SdlWindow& w);
 // Sends the rows of the graphics screen that changed, the pointer's among them, when any did.
 void PresentGraphics(SdlWindow& w, Machine& m);
+// Draws the text console when it or a colour changed, 640 x 400 stretched to 4:3 as a VGA monitor
+// showed text mode.
+void PresentConsole(SdlWindow& w, const Machine& m);
 // Full screen on the window's display and back. Without a window manager nobody acts on SDL's
 // request, so the window is first placed over the display itself, and put back after.
 void ToggleFullScreen(SdlWindow& w);

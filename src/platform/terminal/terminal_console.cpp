@@ -175,8 +175,8 @@ void OpenTerminalConsole(TerminalConsole& t) {
     const char* term = std::getenv("TERM");
     const bool dumb = term == nullptr || std::string_view(term) == "dumb";
     // Cursor addressing and colours need a capable terminal as output; raw keys need one as input.
-    t.drawScreen = ::isatty(kOut) && !dumb;
-    t.rawKeys = ::isatty(kIn);
+    t.drawScreen = ::isatty(kOut) && !dumb && !t.transcriptOnly;
+    t.rawKeys = ::isatty(kIn) && !t.transcriptOnly;
     if (t.drawScreen) {
         MeasureTerminal(t.screen);
         if (t.screen.width < kConsoleColumns || t.screen.height < kConsoleRows)

@@ -17,6 +17,8 @@
 namespace mv {
 
 struct TerminalConsole {
+    bool transcriptOnly = false;    // set before opening: the console is shown elsewhere, so its text
+                                    // goes to standard output as plain lines and no key is read here
     bool drawScreen = false;        // standard output is a terminal
     bool rawKeys = false;           // standard input is that terminal, in raw mode
     bool inputOpen = true;          // false once standard input has ended
