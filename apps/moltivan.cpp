@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     mv::Machine m;
     mv::SdlHost host(settings);
     mv::PrepareMachine(m, argc, argv);
+    mv::RemoveStaleTemporaries(m.directory);
     m.reduceFlashing = settings.reduceFlashing;
     host.Start(m);
     mv::Program p{m};

@@ -2,7 +2,9 @@
 #include "platform/command_line.hpp"
 #include "platform/files.hpp"
 #include "platform/headless/headless_host.hpp"
+#include "platform/headless/script_file.hpp"
 #include "platform/native_files.hpp"
+#include "platform/printable.hpp"
 #include "platform/signals.hpp"
 #include "program.hpp"
 #include "run/startup.hpp"
@@ -46,7 +48,7 @@ bool PrepareOutFolder(const std::string& dir) {
     if (!error && ::access(dir.c_str(), W_OK | X_OK) != 0)
         error = std::error_code(errno, std::generic_category());
     if (!error) return true;
-    std::fprintf(stderr, "moltivan-headless: cannot use --out %s: %s\n", dir.c_str(),
+    std::fprintf(stderr, "moltivan-headless: cannot use --out %s: %s\n", mv::Printable(dir).c_str(),
                  error.message().c_str());
     return false;
 }
@@ -105,27 +107,21 @@ int main(int argc, char** argv) {
 
     std::vector<mv::ScriptCommand> script;
     if (!scriptPath.empty()) {
-        std::string text;
-        if (scriptPath == "-") {
-            char buffer[4096];
-            size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, n);
-        } else {
-            bool ok = false;
-            const std::vector<uint8_t> data = mv::ReadWholeFile(scriptPath, ok);
-            if (!ok) {
-                std::fprintf(stderr, "moltivan-headless: cannot read script %s\n", scriptPath.c_str());
-                return kBadArguments;
-            }
-            text.assign(data.begin(), data.end());
+        std::string text, error;
+        if (const std::string problem = mv::ReadScriptFile(scriptPath, text); !problem.empty()) {
+            std::fprintf(stderr, "moltivan-headless: script %s %s\n", mv::Printable(scriptPath).c_str(),
+                         problem.c_str());
+            return kBadArguments;
         }
-        std::string error;
         if (!mv::ParseScript(text, script, error)) {
-            std::fprintf(stderr, "moltivan-headless: %s: %s\n", scriptPath.c_str(), error.c_str());
+            std::fprintf(stderr, "moltivan-headless: %s: %s\n", mv::Printable(scriptPath).c_str(),
+                         error.c_str());
             return kBadArguments;
         }
     }
     if (!PrepareOutFolder(options.outDir)) return kBadArguments;
+    mv::RemoveStaleTemporaries(dir);
+    mv::RemoveStaleTemporaries(options.outDir);
     mv::InstallSignalHandlers(false);
 
     mv::HeadlessHost host(options);

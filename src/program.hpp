@@ -2,6 +2,7 @@
 // The program-wide state: one plain struct per owning subsystem, all owned by one Program.
 
 #include "archive/format.hpp"
+#include "layout.hpp"
 #include "platform/files.hpp"
 #include "platform/machine.hpp"
 
@@ -63,6 +64,13 @@ struct PaneState {
     int32_t shownDescription = 0;
 };
 
+// The failure message reaches one column past the strip (17 to 70), onto the button band; the next
+// clearing of the strip puts back what planes 0 and 1 held there, so that no "!" stays beside it.
+struct MessageStripState {
+    bool failureShown = false;
+    std::array<std::array<uint8_t, kMessageStripRows>, 2> coveredBand{};
+};
+
 struct Program {
     explicit Program(Machine& machine) : m(machine) {}
     Machine& m;
@@ -74,6 +82,7 @@ struct Program {
     InputState input;
     BrowserState browser;
     PaneState pane;
+    MessageStripState strip;
 };
 
 } // namespace mv

@@ -187,8 +187,11 @@ std::string EntryFileName(const ArchiveEntry& e) {
     return std::string(e.fileName.begin(), end);
 }
 
-bool FileNameContains(const ArchiveEntry& e, std::string_view what) {
-    return EntryFileName(e).find(what) != std::string::npos;
+ContentKind ContentOf(const ArchiveEntry& e) {
+    const std::string_view field(reinterpret_cast<const char*>(e.fileName.data()), e.fileName.size());
+    if (field.find(".TXT") != std::string_view::npos) return ContentKind::Text;
+    if (field.find(".PCX") != std::string_view::npos) return ContentKind::Picture;
+    return ContentKind::Other;
 }
 
 const ArchiveEntry& EntryOrFiller(const Archive& a, int index) {

@@ -41,8 +41,11 @@ std::string TitleText(std::string_view title);
 std::string TitleText(const ArchiveEntry& e);
 // fileName up to its first byte 0.
 std::string EntryFileName(const ArchiveEntry& e);
-// Searches the name up to its first byte 0 only.
-bool FileNameContains(const ArchiveEntry& e, std::string_view what);
+// What an entry holds, told by its file name: a text when ".TXT" stands anywhere in its 12 bytes (also
+// after a byte 0 that ends the name), else a picture for ".PCX". The dispatcher and the export both
+// ask here, so that an entry opened as a text is exported as one.
+enum class ContentKind { Text, Picture, Other };
+ContentKind ContentOf(const ArchiveEntry& e);
 // The entry at index, or a blank filler entry for an index outside the directory.
 const ArchiveEntry& EntryOrFiller(const Archive& a, int index);
 

@@ -13,12 +13,6 @@ namespace mv {
 
 namespace {
 
-// All 12 bytes of the field are searched, also those after a byte 0 that ends the name.
-bool FileFieldContains(const ArchiveEntry& e, std::string_view what) {
-    return std::string_view(reinterpret_cast<const char*>(e.fileName.data()), e.fileName.size()).find(what) !=
-           std::string_view::npos;
-}
-
 void ExportPicture(Program& p, const ArchiveEntry& e, Messages messages) {
     if (messages == Messages::Shown) DrawMessage(p, 33, kPleaseWait);
     const uint8_t bytesPerLine = ReadU8At(p.archive, e.dataPosition);
@@ -49,11 +43,12 @@ void ExportEntry(Program& p, int16_t& entryIndex, Messages messages) {
         DrawMessage(p, 17, kNothingToExport);
         return;
     }
-    if (FileFieldContains(e, ".TXT")) {
+    const ContentKind kind = ContentOf(e);
+    if (kind == ContentKind::Text) {
         ExportTextFromArchive(p, entryIndex);
         return;
     }
-    if (FileFieldContains(e, ".PCX")) ExportPicture(p, e, messages);
+    if (kind == ContentKind::Picture) ExportPicture(p, e, messages);
 }
 
 } // namespace mv

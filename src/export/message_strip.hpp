@@ -17,7 +17,6 @@ constexpr std::string_view kExportFailed = "Export auf schreibgeschütze Datentr
 enum class Messages : uint8_t { Hidden, Shown };
 
 constexpr int kSuccessTone_hz = 900, kSuccessTone_ticks = 1;
-constexpr int kFailureTone_hz = 80, kFailureTone_ticks = 3;
 
 // Enables bit planes 0 and 1 alone and clears the strip in them; planes 2 and 3 keep their bits.
 void ClearMessageStrip(Program& p);

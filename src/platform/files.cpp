@@ -6,9 +6,11 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,6 +72,41 @@ std::FILE* CreateTemporaryBeside(const std::string& target, std::string& tempora
     return nullptr;
 }
 
+namespace {
+
+// The process id in ".NAME.PID-N.part", or 0 when the name is not one of ours.
+pid_t TemporaryOwner(std::string_view name) {
+    constexpr std::string_view kEnd = ".part";
+    if (name.size() < 2 + kEnd.size() || name[0] != '.' || name.substr(name.size() - kEnd.size()) != kEnd)
+        return 0;
+    name.remove_suffix(kEnd.size());
+    const size_t dot = name.rfind('.');
+    if (dot == 0 || dot == std::string_view::npos) return 0;
+    const std::string_view owner = name.substr(dot + 1);
+    const size_t dash = owner.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == owner.size()) return 0;
+    const auto digits = [](std::string_view d) {
+        return d.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digits(owner.substr(0, dash)) || !digits(owner.substr(dash + 1)) || dash > 9) return 0;
+    return static_cast<pid_t>(std::stol(std::string(owner.substr(0, dash))));
+}
+
+} // namespace
+
+void RemoveStaleTemporaries(const std::string& folder) {
+    const std::string base = folder.empty() ? "." : folder;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(base.c_str()), &::closedir);
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const pid_t owner = TemporaryOwner(entry->d_name);
+        // A process that still runs may still be writing it.
+        if (owner <= 0 || owner == ::getpid() || !ProcessGone(static_cast<long>(owner))) continue;
+        const std::string path = base + "/" + entry->d_name;
+        if (OwnRegularFile(path)) ::unlink(path.c_str());
+    }
+}
+
 int CommitTemporary(std::FILE* f, std::string& temporary, const std::string& target, SyncToDisk sync) {
     if (!f) return EBADF;
     bool ok = std::fflush(f) == 0;
@@ -99,6 +136,10 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes,
     }
     // A link is followed, so that the file it names gets the new content and the link stays.
     if (std::string resolved = exists ? ResolvedPath(path) : ""; !resolved.empty()) target = resolved;
+    return ReplaceFileAtomically(target, bytes, sync);
+}
+
+std::string ReplaceFileAtomically(const std::string& target, std::string_view bytes, SyncToDisk sync) {
     std::string temporary;
     std::FILE* f = CreateTemporaryBeside(target, temporary);
     if (!f) return "cannot be created: " + std::string(std::strerror(errno));

@@ -18,6 +18,9 @@ namespace mv {
 // The temporary is ".NAME.PID-N.part" with the permissions of the file it replaces; nullptr and errno
 // when it cannot be made.
 std::FILE* CreateTemporaryBeside(const std::string& target, std::string& temporary);
+// Removes from folder the temporaries of this naming that a process no longer running left behind
+// (one ended by SIGKILL, or a machine that lost power); only regular files of this user.
+void RemoveStaleTemporaries(const std::string& folder);
 enum class SyncToDisk { Yes, No };
 // Flushes, syncs when asked, closes and renames f over target; on failure removes the temporary.
 // 0 or an errno.
@@ -27,6 +30,10 @@ int CommitTemporary(std::FILE* f, std::string& temporary, const std::string& tar
 // success, else what went wrong without the path.
 std::string WriteFileAtomically(const std::string& path, std::string_view bytes,
                                 SyncToDisk sync = SyncToDisk::No);
+// Bytes into a new file renamed over path: whatever stands there but a folder (a file, a link, a
+// pipe) is replaced, never written through. Empty on success, else what went wrong without the path.
+std::string ReplaceFileAtomically(const std::string& path, std::string_view bytes,
+                                  SyncToDisk sync = SyncToDisk::No);
 
 // True when a normal file of that name exists in the current directory.
 bool FileExists(const Machine& m, std::string_view name);

@@ -23,9 +23,16 @@ int SyncFile(std::FILE* f);
 void KeepPermissions(std::FILE* temporary, const std::string& replaced);
 // The path with links followed, "" when it cannot be resolved.
 std::string ResolvedPath(const std::string& path);
+// True when no process of that id runs (POSIX: kill with signal 0 says ESRCH), so that a temporary
+// file it left can go.
+bool ProcessGone(long pid);
+// A regular file, no link, of the user who runs this (on Windows: any regular file).
+bool OwnRegularFile(const std::string& path);
 // A descriptor for reading that does not wait for a pipe's writer; -1 and errno (EISDIR for a
 // folder, which Windows would not open).
 int OpenForReading(const std::string& path);
+// The same, but one that waits for a pipe's writer, as a script read from a pipe needs.
+int OpenReadOnly(const std::string& path);
 // The stream of a descriptor from OpenForReading, reads blocking again; nullptr and errno.
 std::FILE* StreamForReading(int fd);
 // The bytes as a stream read from the start (fmemopen; a temporary file that goes when closed on

@@ -13,12 +13,19 @@ namespace {
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
+// A failed write is reported by the caller in its own words; libpng's own lines would come first.
+[[noreturn]] void QuietWriteError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+void QuietWriteWarning(png_structp, png_const_charp) {}
+
 bool WritePng(const std::string& path, int width, int height, int colourType, int depth,
               const std::vector<png_color>* palette, const std::vector<uint8_t>& rows, size_t stride) {
     std::string temporary;
     File f(CreateTemporaryBeside(path, temporary), &std::fclose);
     if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietWriteError, QuietWriteWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);

@@ -12,8 +12,11 @@ namespace mv {
 namespace {
 
 #ifndef _WIN32
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGXCPU, SIGSYS};
+// Every signal whose default ends the process is caught, so that none leaves the terminal raw or a
+// temporary file behind; those not sent by a fault end it as the first four do.
+constexpr int kEndSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+                               SIGALRM, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGXCPU, SIGSYS, SIGTRAP};
 #endif
 
 volatile std::sig_atomic_t gEndSignal = 0;
@@ -90,6 +93,9 @@ void InstallSignalHandlers(bool deferEnd) {
     std::signal(SIGABRT, OnAbort);
 #else
     for (int s : kEndSignals) Install(s, OnEnd);
+#ifdef SIGRTMIN
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) Install(s, OnEnd);
+#endif
     for (int s : kCrashSignals) Install(s, OnCrash, SA_RESETHAND | SA_NODEFER);
     Install(SIGXFSZ, SIG_IGN);
     Install(SIGPIPE, SIG_IGN);

@@ -6,7 +6,8 @@ namespace mv {
 
 // Ignores SIGXFSZ (a write over the file-size limit then fails with EFBIG and is reported like any
 // failed write) and SIGPIPE; a crash signal gives the terminal back and removes the temporary file
-// before its default action. With deferEnd the first SIGINT, SIGTERM, SIGHUP or SIGQUIT only asks
+// before its default action. Every other signal whose default ends the process (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, the real-time signals, ...): with deferEnd the first only asks
 // for the end (EndRequested) and a second one ends at once; without it the first ends at once,
 // with exit status 128 + the signal number.
 void InstallSignalHandlers(bool deferEnd);

@@ -11,6 +11,8 @@ namespace mv {
 // midnight, falls on a tick.
 constexpr int64_t kTicksPer5Seconds = 91;
 constexpr double kTicksPerSecond = kTicksPer5Seconds / 5.0;
+// The low tone of a file that could not be written: the export's, and the host's screenshot's.
+constexpr int kFailureTone_hz = 80, kFailureTone_ticks = 3;
 
 // The clock tick that a wall-clock reading falls in, counted exactly.
 int64_t ClockTick(double seconds);

@@ -71,9 +71,9 @@ void EntryDispatcher(Program& p, int16_t& entryIndex, int16_t& topPosition, int3
         SpecialText(p, entryIndex, fragebogen);
     } else if (e.dataPosition == 0) {
         return;
-    } else if (FileNameContains(e, ".TXT")) {
+    } else if (ContentOf(e) == ContentKind::Text) {
         TextViewer(p, entryIndex);
-    } else if (FileNameContains(e, ".PCX")) {
+    } else if (ContentOf(e) == ContentKind::Picture) {
         PictureView(p, entryIndex, topPosition);
     }
     shownDescription = 0;

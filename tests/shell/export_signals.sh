@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A signal that ends moltivan-headless while an export is being written (held in its fsync with
 # strace) removes the temporary file: the folder holds afterwards what it held before. The exit status
-# is 128 + the signal number, and nothing is said on stderr.
+# is 128 + the signal number, and nothing is said on stderr. That holds for every signal whose default
+# ends a process, not only the usual four; after SIGKILL, which nothing can catch, the next start in
+# the folder removes the temporary that the killed run left, and only that.
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
 build=$(cd "$1" && pwd)
@@ -16,7 +18,7 @@ printf 'idle\nkey s\nidle\nwait 0.1\n' > "$work/script"
 strace -f -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=100000 true 2> /dev/null ||
   skip_unless_ci "strace cannot trace here"
 
-for case in TERM:143 HUP:129 INT:130; do
+for case in TERM:143 HUP:129 INT:130 USR1:138 USR2:140 ALRM:142 VTALRM:154 PROF:155 RTMIN:162 TRAP:133 KILL:137; do
   sig=${case%%:*} want=${case#*:}
   dir=$work/$sig
   mkdir -p "$dir/folder" && cp "$archive" "$dir/folder/"
@@ -36,6 +38,15 @@ for case in TERM:143 HUP:129 INT:130; do
   wait "$tracer"
   status=$?
   [ "$status" -eq "$want" ] || fail "$sig: exit status $status, not $want"
+  if [ "$sig" = KILL ]; then
+    [ -f "$dir/folder/$part" ] || fail "KILL: no temporary was left to remove"
+    # Another program's temporary, and one of a process that still runs, are left alone.
+    touch "$dir/folder/.other.part" "$dir/folder/.NOTIZ.TXT.$$-0.part"
+    (cd "$dir/folder" && "$build/moltivan-headless" --out "$dir/out" -- '?' > /dev/null 2>&1)
+    left=$(cd "$dir/folder" && ls -A | sort | tr '\n' ' ')
+    [ "$left" = ".NOTIZ.TXT.$$-0.part .other.part MOLTIVAN.DAT " ] || fail "KILL: the next start left $left"
+    continue
+  fi
   [ -s "$dir/err" ] && fail "$sig: stderr: $(cat "$dir/err")"
   [ "$(ls -A "$dir/folder")" = MOLTIVAN.DAT ] || fail "$sig: left in the folder: $(ls -A "$dir/folder")"
 done

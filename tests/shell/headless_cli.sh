@@ -30,7 +30,7 @@ cases=(
   "2|empty|--out @/o2 --limit ''|usage:|absent"
   "2|empty|--out @/o2 --start 25:00:00|usage:|absent"
   "2|empty|--out @/file/below -- ?|cannot use --out|-"
-  "2|empty|--script @/missing -- ?|cannot read script|-"
+  "2|empty|--script @/missing -- ?|missing cannot be read: No such file|-"
 )
 touch "$work/file"
 for c in "${cases[@]}"; do

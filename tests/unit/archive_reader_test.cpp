@@ -150,6 +150,22 @@ TEST(ResourceIndex, MissingRequiredResourceEndsTheRunNamingIt) {
               std::string::npos);
 }
 
+// All 12 bytes of the name count, also those after a byte 0 that ends it.
+TEST(Catalogue, TellsTheContentByAllTwelveBytesOfTheName) {
+    const std::vector<std::pair<std::string, mv::ContentKind>> cases = {
+        {std::string("NOTIZ\0\0.TXT\0", 12), mv::ContentKind::Text},
+        {std::string("BILD.PCX\0\0\0\0", 12), mv::ContentKind::Picture},
+        {std::string("A.PCX\0\0.TXT\0", 12), mv::ContentKind::Text},
+        {std::string("NOTIZ.txt\0\0\0", 12), mv::ContentKind::Other},
+        {std::string("NOTIZ\0.TX\0T\0", 12), mv::ContentKind::Other},
+    };
+    for (const auto& [name, kind] : cases) {
+        mv::ArchiveEntry e;
+        std::copy(name.begin(), name.end(), e.fileName.begin());
+        EXPECT_EQ(mv::ContentOf(e), kind) << mv::EntryFileName(e);
+    }
+}
+
 TEST(Catalogue, LoadsRecordsLevelsAndBlankFillers) {
     Rig rig;
     ArchiveBuilder b = ThreeEntries();
@@ -165,9 +181,8 @@ TEST(Catalogue, LoadsRecordsLevelsAndBlankFillers) {
     EXPECT_EQ(mv::TitleText(a.directory[1]), "Ein Text");
     EXPECT_EQ(std::string(a.directory[1].title.begin(), a.directory[1].title.begin() + 4), "   \x9B");
     EXPECT_EQ(mv::EntryFileName(a.directory[1]), "HALLO.TXT");
-    EXPECT_TRUE(mv::FileNameContains(a.directory[1], ".TXT"));
-    EXPECT_FALSE(mv::FileNameContains(a.directory[1], ".PCX"));
-    EXPECT_TRUE(mv::FileNameContains(a.directory[2], ".PCX"));
+    EXPECT_EQ(mv::ContentOf(a.directory[1]), mv::ContentKind::Text);
+    EXPECT_EQ(mv::ContentOf(a.directory[2]), mv::ContentKind::Picture);
     EXPECT_EQ(a.directory[0].descriptionPosition, 0);
     EXPECT_EQ(a.directory[0].dataPosition, 0);
 

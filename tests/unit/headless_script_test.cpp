@@ -59,7 +59,8 @@ TEST(ScriptLines, ABadLineNamesItsNumberAndWhatWouldBeRight) {
         {"wait soon", "write wait SECONDS"},
         {"wait -1", "write wait SECONDS"},
         {"idle now", "write idle"},
-        {"snap a/b", "write snap NAME (a plain file name)"},
+        {"snap a/b", "write snap NAME (a plain file name"},
+        {"snap report", "and not final or report, which the runner writes itself"},
     };
     for (const LineCase& c : cases) {
         std::vector<mv::ScriptCommand> commands;

@@ -2,10 +2,11 @@
 
 #include "platform/console.hpp"
 #include "platform/cp437.hpp"
+#include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/mouse_driver.hpp"
-#include "platform/native_files.hpp"
 #include "platform/png.hpp"
+#include "platform/printable.hpp"
 #include "platform/render.hpp"
 
 #include <cmath>
@@ -171,15 +172,14 @@ void HeadlessHost::FileWritten(Machine&, const std::string& name, int64_t bytes)
 }
 
 void HeadlessHost::OutputFailed(const std::string& path) {
-    if (!outputFailed) std::fprintf(stderr, "moltivan-headless: cannot write %s\n", path.c_str());
+    if (!outputFailed) std::fprintf(stderr, "moltivan-headless: cannot write %s\n", Printable(path).c_str());
     outputFailed = true;
 }
 
 void HeadlessHost::WriteText(const std::string& path, const std::string& text) {
-    std::FILE* out = OpenFile(path, "wb");
-    bool ok = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (out != nullptr && std::fclose(out) != 0) ok = false;
-    if (!ok) OutputFailed(path);
+    // A link planted in the out folder is replaced, and a full disk leaves the file as it was.
+    if (const std::string problem = ReplaceFileAtomically(path, text); !problem.empty())
+        OutputFailed(path + ": " + problem);
 }
 
 void HeadlessHost::WriteScreen(Machine& m, const std::string& name) {

@@ -1,6 +1,8 @@
 #include "platform/cp437.hpp"
+#include "platform/files.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/printable.hpp"
 
 #include <array>
 #include <cctype>
@@ -86,11 +88,18 @@ std::string_view Usage(std::string_view verb) {
         {"click", "click X Y [left|right|middle]"},
         {"wait", "wait SECONDS"},
         {"idle", "idle"},
-        {"snap", "snap NAME (a plain file name)"},
+        {"snap", "snap NAME (a plain file name: no /, \\ or control characters, not . or .., and not final "
+                 "or report, which the runner writes itself)"},
     }};
     for (const auto& [name, usage] : kUsages)
         if (name == verb) return usage;
     return {};
+}
+
+// The runner's own final.png and report.txt must not be overwritten by a snapshot; the names are
+// refused in any case, for file systems that do not tell cases apart.
+bool IsSnapName(std::string_view name) {
+    return IsPlainFileName(name) && !SameName(name, "final") && !SameName(name, "report");
 }
 
 std::vector<std::string> Words(const std::string& line) {
@@ -148,15 +157,15 @@ bool ParseScript(std::string_view text, std::vector<ScriptCommand>& out, std::st
             ok = ParseSeconds(w[1], c.wait_s);
         } else if (verb == "idle" && w.size() == 1) {
             c.kind = K::Idle;
-        } else if (verb == "snap" && w.size() == 2 && w[1].find('/') == std::string::npos && w[1] != "." &&
-                   w[1] != "..") {
+        } else if (verb == "snap" && w.size() == 2 && IsSnapName(w[1])) {
             c.kind = K::Snap;
             c.text = w[1];
         } else {
             ok = false;
         }
         if (!ok) {
-            error = "script line " + std::to_string(number) + ": cannot read \"" + line + "\"; ";
+            error = "script line " + std::to_string(number) + ": cannot read \"" +
+                    Printable(line, kQuotedCharacters) + "\"; ";
             const std::string_view usage = Usage(verb);
             if (usage.empty())
                 error += "the commands are key, type, mouse, down, up, click, wait, idle, snap";

@@ -3,17 +3,21 @@
 #include "platform/keyboard.hpp"
 #include "platform/mouse_driver.hpp"
 #include "platform/png.hpp"
+#include "platform/render.hpp"
 #include "platform/sdl/sdl_keys.hpp"
 #include "platform/sdl/sdl_tone.hpp"
 #include "platform/sdl/sdl_window.hpp"
 #include "platform/signals.hpp"
 #include "platform/terminal/terminal_console.hpp"
+#include "platform/timing.hpp"
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -152,17 +156,28 @@ struct SdlHostState {
         knownX = m.mouse.x, knownY = m.mouse.y;
     }
 
+    // The screen as shown (the console in text mode) into the first free moltivan-NNN.png of the
+    // current folder; one line on standard error says which, or why not, with the failure tone.
     void SaveScreenshot(Machine& m) {
-        const std::vector<uint32_t>& picture = ShownPicture(window, m);
+        const Frame picture = RenderScreen(m);
+        std::string problem = "all of moltivan-001.png to moltivan-999.png exist";
         for (int n = 1; n < 1000; ++n) {
             char name[32];
             std::snprintf(name, sizeof name, "moltivan-%03d.png", n);
             const std::filesystem::path path = std::filesystem::path(m.directory) / name;
             std::error_code error;
-            if (std::filesystem::exists(path, error)) continue;
-            WritePngRgb(path.string(), kScreenWidth, kScreenHeight, picture.data());
-            return;
+            if (std::filesystem::exists(path, error) || std::filesystem::is_symlink(path, error)) continue;
+            errno = 0;
+            if (WritePngRgb(path.string(), picture.width, picture.height, picture.pixels.data())) {
+                std::fprintf(stderr, "moltivan: screenshot saved as %s\n", path.string().c_str());
+                return;
+            }
+            problem = path.string() +
+                      " cannot be written: " + (errno != 0 ? std::strerror(errno) : "the PNG writer failed");
+            break;
         }
+        std::fprintf(stderr, "moltivan: no screenshot: %s\n", problem.c_str());
+        StartTone(tone, kFailureTone_hz, kFailureTone_ticks / kTicksPerSecond);
     }
 
     void Handle(Machine& m, const SDL_Event& e) {
@@ -188,7 +203,9 @@ struct SdlHostState {
                 if (!e.key.repeat) ToggleFullScreen(window);
                 break;
             }
-            if (e.key.keysym.sym == SDLK_PRINTSCREEN) {
+            // PrintScreen, which most desktops take for themselves, and Ctrl+F5 as in DOSBox.
+            if (e.key.keysym.sym == SDLK_PRINTSCREEN ||
+                (e.key.keysym.sym == SDLK_F5 && (e.key.keysym.mod & KMOD_CTRL))) {
                 if (!e.key.repeat) SaveScreenshot(m);
                 break;
             }

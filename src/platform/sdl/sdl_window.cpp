@@ -115,12 +115,6 @@ void CloseSdlWindow(SdlWindow& w) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-const std::vector<uint32_t>& ShownPicture(SdlWindow& w, const Machine& m) {
-    w.screenshot.resize(static_cast<size_t>(kScreenPixels));
-    RenderGraphics(m, w.screenshot.data());
-    return w.screenshot;
-}
-
 void PresentGraphics(SdlWindow& w, Machine& m) {
     if (w.window == nullptr) return;
     ScreenRows rows = TakeChangedRows(m.vga);

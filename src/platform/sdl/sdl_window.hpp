@@ -32,10 +32,9 @@ struct SdlWindow {
     std::unique_ptr<WindowPresenter> presenter;
     std::array<Rgb, 16> shownColours{};
     PointerLook shownPointer;
-    bool dirty = true;              // everything needs drawing again (new, resized, uncovered)
-    int systemX = -1, systemY = -1; // where the system's pointer was last seen, in desktop coordinates
-    SDL_Rect windowed{};            // the window's place before full screen
-    std::vector<uint32_t> screenshot;
+    bool dirty = true;                   // everything needs drawing again (new, resized, uncovered)
+    int systemX = -1, systemY = -1;      // where the system's pointer was last seen, in desktop coordinates
+    SDL_Rect windowed{};                 // the window's place before full screen
     std::vector<uint8_t> consoleIndices; // the console as drawn last, 640 x 400
     uint64_t shownConsole = ~uint64_t{0};
 };
@@ -62,7 +61,5 @@ void WarpToScreen(SdlWindow& w, int screenX, int screenY);
 // Whether a mouse event at a point of the window means the system's pointer really moved: the
 // report that comes when the window appears under a resting pointer does not.
 bool SystemPointerMoved(SdlWindow& w, int x, int y);
-// The picture as it is shown now, 0xFFRRGGBB.
-const std::vector<uint32_t>& ShownPicture(SdlWindow& w, const Machine& m);
 
 } // namespace mv
