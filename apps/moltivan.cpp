@@ -1,5 +1,6 @@
 // moltivan: the program in an SDL window, with the terminal as its text console.
 
+#include "archive/cut_short.hpp"
 #include "platform/command_line.hpp"
 #include "platform/files.hpp"
 #include "platform/machine.hpp"
@@ -9,6 +10,7 @@
 #include "program.hpp"
 #include "run/startup.hpp"
 
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -52,6 +54,9 @@ int main(int argc, char** argv) {
     mv::SdlHost host(settings);
     mv::PrepareMachine(m, argc, argv);
     mv::RemoveStaleTemporaries(m.directory);
+    // The program reads a cut archive as it always did; the user hears of it once, here.
+    if (const std::string cut = mv::CutShortMessage(mv::BlocksPastEnd(m)); !cut.empty())
+        std::fprintf(stderr, "moltivan: %s\n", cut.c_str());
     m.reduceFlashing = settings.reduceFlashing;
     host.Start(m);
     mv::Program p{m};

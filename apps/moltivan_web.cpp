@@ -1,5 +1,6 @@
 // moltivan in a web page: runs the program, and again whenever the page asks for a new run.
 
+#include "archive/cut_short.hpp"
 #include "platform/machine.hpp"
 #include "platform/program_end.hpp"
 #include "platform/web/web_host.hpp"
@@ -13,6 +14,7 @@ int main() {
         auto machine = std::make_unique<mv::Machine>();
         mv::WebHost host;
         host.Start(*machine);
+        host.ArchiveNote(mv::CutShortMessage(mv::BlocksPastEnd(*machine)));
         auto program = std::make_unique<mv::Program>(*machine);
         mv::ProgramEnd::Why why = mv::ProgramEnd::Why::Program;
         try {

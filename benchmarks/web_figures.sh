@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Figures of the web page: the folder's size raw and gzip-compressed, what ASYNCIFY costs in size
 # and speed (moltivan-headless compiled to WebAssembly with and without it, under Node, against the
-# native runner), and in headless Chromium the start-up time and the browser's CPU.
-# Usage: benchmarks/web_figures.sh NATIVE_BUILD WEB_BUILD [SECONDS]; WEB_BUILD is made with
-# `emcmake cmake -DCMAKE_BUILD_TYPE=Release -DMOLTIVAN_NATIVE_BUILD=NATIVE_BUILD` (scripts/web.sh does).
+# native runner), and in headless Chromium the start-up time and the browser's CPU beside the floor
+# of an animated canvas (benchmarks/web_figures.mjs).
+# Usage: benchmarks/web_figures.sh NATIVE_BUILD WEB_BUILD [SECONDS [ROUNDS [BEFORE_SITE]]]; WEB_BUILD
+# is made with `emcmake cmake -DCMAKE_BUILD_TYPE=Release -DMOLTIVAN_NATIVE_BUILD=NATIVE_BUILD`
+# (scripts/web.sh does); BEFORE_SITE, a page folder of an earlier build (`scripts/web.sh build DIR`
+# in a checkout of it), is measured in the same rounds.
 set -euo pipefail
 native=$(realpath "$1")
 web=$(realpath "$2")
 seconds=${3:-10}
+rounds=${4:-3}
+before=${5:+$(realpath "$5")}
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -61,4 +66,4 @@ if ! cmp -s "$root/tests/web/package-lock.json" "$node_dir/package-lock.json" ||
   (cd "$node_dir" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 cp "$root/benchmarks/web_figures.mjs" "$node_dir/"
-node "$node_dir/web_figures.mjs" "$web/site" "$seconds"
+node "$node_dir/web_figures.mjs" "$web/site" "$seconds" "$rounds" "$before"

@@ -66,6 +66,7 @@ test_packages=(
   python3-xlib
   strace
   chromium
+  firefox-esr
   nodejs
 )
 # Debian's nodejs comes without npm; another nodejs (NodeSource's) brings its own.

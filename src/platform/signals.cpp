@@ -102,6 +102,14 @@ void InstallSignalHandlers(bool deferEnd) {
 #endif
 }
 
+void EndNow(int status, const char* line) {
+    CleanUpNow();
+    if (::write(STDERR_FILENO, line, std::strlen(line)) < 0) {
+        // Nothing is left to tell it to.
+    }
+    ::_exit(status);
+}
+
 int EndRequested() {
     return gEndSignal;
 }

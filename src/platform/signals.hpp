@@ -18,5 +18,8 @@ int EndRequested();
 void SetTerminalRestore(void (*restore)());
 // The temporary file an export is writing, removed when a signal ends the process; nullptr clears it.
 void SetTemporaryFile(const char* path);
+// Ends the process at once from where no exception may pass (a library's callback): the terminal
+// back, the temporary file removed, line on standard error, then exit status.
+[[noreturn]] void EndNow(int status, const char* line);
 
 } // namespace mv

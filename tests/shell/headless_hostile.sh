@@ -6,6 +6,7 @@
 set -u
 build=$(cd "$1" && pwd)
 source "$(dirname "$0")/lib/skip.sh"
+source "$(dirname "$0")/lib/memory.sh"
 archive="$build/demo/MOLTIVAN.DAT"
 [ -f "$archive" ] || skip_unless_ci "no demo archive at $archive"
 work=$(mktemp -d)
@@ -13,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 mkdir -p "$work/dir" "$work/outside"
 cp "$archive" "$work/dir/"
-run() { (cd "$work/dir" && ulimit -v 1000000 && timeout 60 "$build/moltivan-headless" "$@" > "$work/stdout" 2> "$work/err"); }
+run() { (cd "$work/dir" && memory_limit 1000000 && timeout 60 "$build/moltivan-headless" "$@" > "$work/stdout" 2> "$work/err"); }
 no_controls() { LC_ALL=C grep -q '[[:cntrl:]]' "$work/err" && fail "$1: a control byte reached standard error"; true; }
 
 # Links planted in --out for every file the runner writes, a text-mode snapshot's .txt among them.

@@ -6,6 +6,7 @@
 set -u
 build=$(cd "$1" && pwd)
 source "$(dirname "$0")/lib/skip.sh"
+source "$(dirname "$0")/lib/memory.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -23,15 +24,12 @@ cases=(
   "escapes|printf 'scale = \\033]0;title\\007\\000x\\n' > \"\$conf\"|scale = \x1B]0;title\x07\x00x: is not|1"
   "many|echo \"\$many\" > \"\$conf\"|2990 more warnings not shown|11"
 )
-# AddressSanitizer reserves terabytes of address space, so its builds cannot run under a memory limit.
-limit="ulimit -v 400000"
-grep -q '^MOLTIVAN_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2> /dev/null && limit=true
 for c in "${cases[@]}"; do
   IFS='|' read -r name make want lines <<< "$c"
   rm -rf "$work/config" "$work/run" && mkdir -p "$work/config/moltivan" "$work/run"
   eval "$make"
   # No archive in the folder: the program ends with its message, status 1, after reading the settings.
-  (cd "$work/run" && $limit && XDG_CONFIG_HOME="$work/config" timeout 10 "$build/moltivan" '?' \
+  (cd "$work/run" && memory_limit 400000 && XDG_CONFIG_HOME="$work/config" timeout 10 "$build/moltivan" '?' \
     < /dev/null > "$work/out" 2> "$work/err")
   status=$?
   [ "$status" -eq 1 ] || fail "$name: status $status, not 1: $(head -c 300 "$work/err")"

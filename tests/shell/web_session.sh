@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The web page in headless Chromium plays a whole session against moltivan-headless (tests/web/
-# session.mjs): canvas pictures, downloads and tones must be the same. Builds the page with
-# Emscripten into BUILD_DIR/web and puppeteer-core into BUILD_DIR/tests/web-node first.
+# session.mjs): canvas pictures, downloads and tones must be the same. WEB_PRESENT=webgl plays it
+# with the page's WebGL presenter, WEB_BROWSER=firefox in Firefox. Builds the page with Emscripten
+# into BUILD_DIR/web and puppeteer-core into BUILD_DIR/tests/web-node first.
 set -u
 build=$1
 source_dir=$2
 . "$source_dir/tests/shell/lib/skip.sh"
-for tool in node npm chromium emcmake emcc python3 convert compare; do
+browser=chromium
+[ "${WEB_BROWSER:-}" = firefox ] && browser=firefox-esr
+for tool in node npm "$browser" emcmake emcc python3 convert compare; do
   command -v "$tool" > /dev/null || skip_unless_ci "$tool is not installed"
 done
 archive="$build/demo/MOLTIVAN.DAT"
@@ -26,6 +29,6 @@ if ! cmp -s "$source_dir/tests/web/package-lock.json" "$node_dir/package-lock.js
   (cd "$node_dir" && npm ci --no-audit --no-fund --loglevel=error) || { echo "FAIL: npm ci"; exit 1; }
 fi
 cp "$source_dir/tests/web/session.mjs" "$node_dir/"
-out="$build/tests/web-session"
+out="$build/tests/web-session${WEB_PRESENT:+-$WEB_PRESENT}${WEB_BROWSER:+-$WEB_BROWSER}"
 rm -rf "$out"
 node "$node_dir/session.mjs" "$build/moltivan-headless" "$web/site" "$out"

@@ -1,5 +1,5 @@
-// A whole session of the web page in headless Chromium, against moltivan-headless given the same
-// input: setup with "s", the intro left with a key, browsing, a picture and its export, a text with
+// A whole session of the web page in headless Chromium or Firefox, against moltivan-headless given
+// the same input: setup with "s", the intro left with a key, browsing, a picture and its export, a text with
 // F4, a page and its export, Esc out of the viewer, a row and the title band clicked, Esc to quit;
 // then the help page from the address, addresses whose escapes do not decode, a file that is not an
 // archive dropped on the page, a damaged archive of one's own with a check box's tail, full screen by
@@ -18,6 +18,8 @@ import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
 
 const [headlessTool, siteDir, outDir] = process.argv.slice(2);
+// WEB_BROWSER=firefox plays the session in Firefox; WEB_PRESENT=webgl with the WebGL presenter.
+const firefox = process.env.WEB_BROWSER === "firefox";
 if (!headlessTool || !siteDir || !outDir) {
   console.error("usage: node session.mjs HEADLESS SITE_DIR OUT_DIR");
   process.exit(2);
@@ -183,28 +185,48 @@ async function main() {
     server.stderr.on("data", () => {});
   });
 
-  const executablePath = execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
-  const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required"];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({ executablePath, headless: true, args, userDataDir: path.join(work, "profile") });
+  const downloads = path.join(work, "downloads");
+  fs.mkdirSync(downloads);
+  let browser;
+  if (firefox) {
+    // Firefox through WebDriver BiDi, with downloads saved without asking or opening the downloads
+    // panel (which takes the focus, and with it full screen, from the page), tones without a gesture.
+    browser = await puppeteer.launch({ browser: "firefox", executablePath: execFileSync("sh", ["-c", "command -v firefox-esr || command -v firefox"]).toString().trim(),
+      headless: true, userDataDir: path.join(work, "profile"), extraPrefsFirefox: {
+        "media.autoplay.default": 0, "browser.download.folderList": 2, "browser.download.dir": downloads,
+        "browser.download.useDownloadDir": true, "browser.download.alwaysOpenPanel": false, "browser.download.always_ask_before_handling_new_types": false,
+        "browser.helperApps.neverAsk.saveToDisk": "application/octet-stream" } });
+  } else {
+    const executablePath = execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
+    const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required"];
+    if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+    browser = await puppeteer.launch({ executablePath, headless: true, args, userDataDir: path.join(work, "profile") });
+  }
   cleanups.push(() => browser.close());
   const page = await browser.newPage();
   const pageErrors = [], missing = [];
   page.on("pageerror", (e) => pageErrors.push(e.message));
   page.on("response", (r) => { if (r.status() >= 400) missing.push(`${r.status()} ${r.url()}`); });
-  const downloads = path.join(work, "downloads");
-  fs.mkdirSync(downloads);
-  const cdp = await page.createCDPSession();
-  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  if (!firefox) {
+    const cdp = await page.createCDPSession();
+    await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  }
   await page.setViewport({ width: 640, height: 512 });
   const startedMinute = Math.floor(Date.now() / 60000);
-  await page.goto(`http://127.0.0.1:${port}/#s`);
+  const present = process.env.WEB_PRESENT || "";
+  await page.goto(`http://127.0.0.1:${port}/${present ? `?present=${present}` : ""}#s`);
   await page.waitForFunction("typeof moltivanPage === 'object' && moltivanPage.frames > 0", { timeout: 20000 });
+  if (present === "webgl" && (await page.evaluate("moltivanPage.presentKind()")) !== 1) fail("the page has no WebGL");
+  // The stage exactly 640 x 480 below the button bar, whose height depends on the browser's fonts.
+  const viewport = { width: 640, height: 512 + 480 - (await page.evaluate("stage.clientHeight")) };
+  await page.setViewport(viewport);
+  await page.waitForFunction("canvas.clientWidth === 640 && canvas.clientHeight === 480", { timeout: 5000 })
+    .catch(() => fail("the canvas is not 640 x 480"));
   await page.focus("#screen");
   const box = await (await page.$("#screen")).boundingBox();
 
-  const keyName = { Enter: "Enter", Esc: "Escape", Space: "Space", PgDn: "PageDown", PgUp: "PageUp", Up: "ArrowUp",
+  const keyName = { Enter: "Enter", Esc: "Escape", Space: " ", PgDn: "PageDown", PgUp: "PageUp", Up: "ArrowUp",
     Down: "ArrowDown", Left: "ArrowLeft", Right: "ArrowRight" };
 
   async function saveCanvas(file) {
@@ -263,7 +285,7 @@ async function main() {
     if (!shape.startsWith("1280x960")) fail(`the canvas is ${shape}, not enlarged twice`);
     if (!(faithful <= limit)) fail("the canvas at 1366 x 768 differs from the snapshot (see fractional-*.png)");
     if (off <= limit) fail("the limit does not tell a picture moved by a pixel");
-    await page.setViewport({ width: 640, height: 512 });
+    await page.setViewport(viewport);
     await page.waitForFunction("canvas.width === 640", { timeout: 5000 }).catch(() => fail("the canvas stayed enlarged"));
     await compareCanvas("browser");
     await page.focus("#screen");
@@ -280,7 +302,8 @@ async function main() {
     for (const key of keys) {
       if (key.startsWith("click:")) {
         const [x, y] = key.slice(6).split(",").map(Number);
-        await page.mouse.click(box.x + ((x + 0.5) * box.width) / 640, box.y + ((y + 0.5) * box.height) / 480);
+        // A quarter into the pixel: Firefox rounds the position to whole CSS pixels.
+        await page.mouse.click(box.x + ((x + 0.25) * box.width) / 640, box.y + ((y + 0.25) * box.height) / 480);
       } else {
         await page.keyboard.press(keyName[key] || key);
         await sleep(50);
@@ -304,6 +327,10 @@ async function main() {
   const tones = await page.evaluate("moltivanPage.tones.map((t) => t.join(' '))");
   const wantTones = report.filter((l) => / tone /.test(l)).map((l) => l.split(" ").slice(2).join(" "));
   if (tones.join(",") !== wantTones.join(",")) fail(`tones ${tones.join(",")} against headless ${wantTones.join(",")}`);
+  // Between tones the audio context rests, so that the page idles after keys as before them.
+  await sleep(1000);
+  const audio = await page.evaluate("moltivanPage.audio ? moltivanPage.audio.ctx.state : 'none'");
+  if (audio !== "suspended") fail(`the audio context is ${audio} a second after the last tone`);
   console.log(`ok: ${stage} (${tones.length})`);
 
   stage = "exported files";

@@ -2,6 +2,7 @@
 
 #include "platform/mouse_driver.hpp"
 #include "platform/render.hpp"
+#include "platform/sdl/display_lost.hpp"
 #include "platform/sdl/quiet_errors.hpp"
 #include "platform/vga.hpp"
 
@@ -67,6 +68,7 @@ bool ReachDisplay(std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    WatchDisplayConnection();
     return true;
 }
 

@@ -1,8 +1,11 @@
 #include "platform/web/web_host.hpp"
 
+#include "platform/colour.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/mouse_driver.hpp"
+#include "platform/pixel_rows.hpp"
 #include "platform/render.hpp"
+#include "platform/vga.hpp"
 #include "platform/web/web_keys.hpp"
 
 #include <emscripten.h>
@@ -41,8 +44,9 @@ EM_JS(int, mv_next_event, (int* values, char* text, int size), {
 EM_ASYNC_JS(void, mv_wait_event, (double ms), {
     await moltivanPage.waitEvent(ms);
 });
-EM_JS(void, mv_present, (const uint32_t* pixels, int width, int height), {
-    moltivanPage.present(HEAPU8.subarray(pixels, pixels + width * height * 4), width, height);
+EM_JS(void, mv_present, (const uint32_t* pixels, const uint8_t* rows, int width, int height), {
+    moltivanPage.present(HEAPU8.subarray(pixels, pixels + width * height * 4), HEAPU8.subarray(rows, rows + height),
+                         width, height);
 });
 EM_JS(void, mv_tone, (int hz, int ticks, double seconds), {
     moltivanPage.tone(hz, ticks, seconds);
@@ -57,14 +61,43 @@ EM_JS(int, mv_command_tail, (char* text, int size), {
     stringToUTF8(moltivanPage.commandTail(), text, size);
     return 0;
 });
+// The page presents pixels (0) or colour indices and the 16 colours (1).
+EM_JS(int, mv_present_kind, (), {
+    return moltivanPage.presentKind();
+});
+EM_JS(void, mv_present_indices, (const uint8_t* indices, const uint8_t* rows, const uint8_t* colours, int width, int height), {
+    moltivanPage.presentIndices(HEAPU8.subarray(indices, indices + width * height), HEAPU8.subarray(rows, rows + height),
+                                HEAPU8.subarray(colours, colours + 48), width, height);
+});
+EM_JS(int, mv_whole_frames, (), {
+    return moltivanPage.wholeFrames ? 1 : 0;
+});
 EM_JS(void, mv_ended, (int why), {
     moltivanPage.ended(why);
+});
+EM_JS(void, mv_archive_note, (const char* text), {
+    moltivanPage.archiveNote(UTF8ToString(text));
 });
 // clang-format on
 
 WebHost::PointerLook LookOf(const MouseDriver& d) {
     if (!MouseVisible(d)) return {};
     return {true, d.x, d.y, d.hotX, d.hotY, d.screenMask, d.cursorMask};
+}
+
+// The rows a pointer look covers on the screen.
+void AddPointerRows(std::bitset<kScreenHeight>& rows, const WebHost::PointerLook& look) {
+    if (!look.visible) return;
+    const int top = look.y - look.hotY;
+    for (int y = std::max(top, 0); y <= std::min(top + 15, kScreenHeight - 1); ++y)
+        rows.set(static_cast<size_t>(y));
+}
+
+// The colour registers as the canvas's bytes R, G, B, A.
+PixelTable CanvasPixelTable(const Vga& vga) {
+    std::array<uint32_t, 16> rgba = ArgbColours(vga);
+    for (uint32_t& p : rgba) p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    return MakePixelTable(rgba, 4);
 }
 
 uint16_t ButtonBit(int browserButton) {
@@ -77,6 +110,10 @@ uint16_t ButtonBit(int browserButton) {
 }
 
 } // namespace
+
+void WebHost::ArchiveNote(const std::string& text) {
+    mv_archive_note(text.c_str());
+}
 
 void WebHost::Start(Machine& m) {
     m.host = this;
@@ -92,6 +129,8 @@ void WebHost::Start(Machine& m) {
     gridOrigin_ms = emscripten_get_now();
     retrace_hz = m.vga.mode == DisplayMode::Graphics ? kGraphicsRetrace_hz : kTextRetrace_hz;
     shownLook_ = {};
+    wholeFrames_ = mv_whole_frames() != 0;
+    indexed_ = mv_present_kind() == 1;
     mv_mode(m.vga.mode == DisplayMode::Graphics);
     Present(m);
 }
@@ -117,22 +156,84 @@ void WebHost::Present(Machine& m) {
     if (m.vga.mode == shownMode_ && m.vga.generation == shownVga_ && m.console.generation == shownConsole_ &&
         look == shownLook_)
         return;
+    const bool graphics = m.vga.mode == DisplayMode::Graphics;
+    // Graphics frames carry only the rows that changed: those written or recoloured, and those the
+    // pointer covered or covers now. The console is drawn whole.
+    std::bitset<kScreenHeight> rows;
+    if (graphics && indexed_) {
+        PresentIndices(m, look);
+        return;
+    }
+    if (graphics) {
+        rows = TakeChangedRows(m.vga);
+        if (shownMode_ != DisplayMode::Graphics || wholeFrames_) rows.set();
+        if (!tableMade_ || !(m.vga.dac == shownColours_)) {
+            // A colour the pointer shows may have changed without any row of the screen holding it.
+            AddPointerRows(rows, look);
+            table_ = CanvasPixelTable(m.vga);
+            shownColours_ = m.vga.dac;
+            tableMade_ = true;
+        }
+        if (!(look == shownLook_)) AddPointerRows(rows, shownLook_), AddPointerRows(rows, look);
+    }
     shownMode_ = m.vga.mode;
     shownVga_ = m.vga.generation;
     shownConsole_ = m.console.generation;
     shownLook_ = look;
-    const bool graphics = m.vga.mode == DisplayMode::Graphics;
-    if (graphics)
-        RenderGraphics(m, rgba_.data());
-    else
-        RenderConsole(m, rgba_.data());
     const int height = graphics ? kScreenHeight : kConsolePixelHeight;
-    // 0xFFRRGGBB becomes the canvas's bytes R, G, B, A.
-    for (size_t i = 0, n = static_cast<size_t>(kScreenWidth * height); i < n; ++i) {
-        const uint32_t p = rgba_[i];
-        rgba_[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    if (graphics) {
+        if (rows.none()) return;
+        for (int y = 0; y < kScreenHeight; ++y) {
+            sentRows_[static_cast<size_t>(y)] = rows.test(static_cast<size_t>(y)) ? 1 : 0;
+            if (!rows.test(static_cast<size_t>(y))) continue;
+            const uint8_t* indices = m.vga.indices.data() + y * kScreenWidth;
+            auto* out = reinterpret_cast<uint8_t*>(rgba_.data() + y * kScreenWidth);
+            IndicesToPixels(indices, kScreenWidth, table_, out);
+            DrawPointerRow(m.mouse, y, indices, table_, out);
+        }
+    } else {
+        RenderConsole(m, rgba_.data());
+        // 0xFFRRGGBB becomes the canvas's bytes R, G, B, A.
+        for (size_t i = 0, n = static_cast<size_t>(kScreenWidth * height); i < n; ++i) {
+            const uint32_t p = rgba_[i];
+            rgba_[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        }
+        sentRows_.fill(1);
     }
-    mv_present(rgba_.data(), kScreenWidth, height);
+    mv_present(rgba_.data(), sentRows_.data(), kScreenWidth, height);
+}
+
+void WebHost::PresentIndices(Machine& m, const PointerLook& look) {
+    // A register change needs no row: the page recolours through the colours it is given.
+    std::bitset<kScreenHeight> rows = m.vga.changedRows;
+    TakeChangedRows(m.vga);
+    if (shownMode_ != DisplayMode::Graphics || wholeFrames_) rows.set();
+    if (!(look == shownLook_)) AddPointerRows(rows, shownLook_), AddPointerRows(rows, look);
+    shownMode_ = m.vga.mode;
+    shownVga_ = m.vga.generation;
+    shownConsole_ = m.console.generation;
+    shownLook_ = look;
+    // One byte a pixel, each index its own value: the pointer is composed as on the pixels.
+    static const PixelTable kIndexTable = [] {
+        std::array<uint32_t, 16> same{};
+        for (uint32_t i = 0; i < 16; ++i) same[i] = i;
+        return MakePixelTable(same, 1);
+    }();
+    for (int y = 0; y < kScreenHeight; ++y) {
+        sentRows_[static_cast<size_t>(y)] = rows.test(static_cast<size_t>(y)) ? 1 : 0;
+        if (!rows.test(static_cast<size_t>(y))) continue;
+        const uint8_t* indices = m.vga.indices.data() + y * kScreenWidth;
+        uint8_t* out = indexRows_.data() + y * kScreenWidth;
+        std::memcpy(out, indices, kScreenWidth);
+        DrawPointerRow(m.mouse, y, indices, kIndexTable, out);
+    }
+    std::array<uint8_t, 48> colours{};
+    for (size_t i = 0; i < 16; ++i) {
+        const Rgb c = m.vga.dac[i];
+        colours[3 * i] = Scale6To8(c.r), colours[3 * i + 1] = Scale6To8(c.g),
+                    colours[3 * i + 2] = Scale6To8(c.b);
+    }
+    mv_present_indices(indexRows_.data(), sentRows_.data(), colours.data(), kScreenWidth, kScreenHeight);
 }
 
 void WebHost::Pump(Machine& m) {

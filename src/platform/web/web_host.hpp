@@ -5,6 +5,7 @@
 
 #include "platform/host.hpp"
 #include "platform/machine.hpp"
+#include "platform/pixel_rows.hpp"
 #include "platform/program_end.hpp"
 
 #include <array>
@@ -24,6 +25,8 @@ struct WebHost final : Host {
     void Finish(Machine& m, ProgramEnd::Why why);
     // Sleeps until the page asks for a new run.
     void WaitForRestart();
+    // A line in the page's status band about the archive; empty takes it away.
+    void ArchiveNote(const std::string& text);
 
     double WallSeconds(Machine& m) override;
     void PollInput(Machine& m) override;
@@ -43,6 +46,7 @@ struct WebHost final : Host {
 
   private:
     void Present(Machine& m);
+    void PresentIndices(Machine& m, const PointerLook& look);
     void Pump(Machine& m);
     void WaitUntil(Machine& m, double until_ms);
     // Sleeps until a page event or ms; gives the page its turn even for 0.
@@ -50,6 +54,13 @@ struct WebHost final : Host {
     void YieldWhenBusy(Machine& m);
 
     std::vector<uint32_t> rgba_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight);
+    std::array<uint8_t, kScreenHeight> sentRows_{}; // 1 for each row of the frame that changed
+    PixelTable table_;
+    std::array<Rgb, 16> shownColours_{};
+    bool tableMade_ = false;
+    bool wholeFrames_ = false; // every frame sent whole, for the figures
+    bool indexed_ = false;     // the page takes colour indices and the 16 colours (WebGL)
+    std::vector<uint8_t> indexRows_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight);
     uint64_t shownVga_ = ~uint64_t{0}, shownConsole_ = ~uint64_t{0};
     PointerLook shownLook_;
     DisplayMode shownMode_ = DisplayMode::Text;
