@@ -82,7 +82,7 @@ build_tree() {
 # Wine's desktop process keeps the display it began with.
 start_wine() {
   work=$dir
-  start_xvfb 1280x1024x24
+  start_xvfb 1600x1200x24 # room for a window at factor 2
   export WINEPREFIX=$tree/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   trap 'WINEPREFIX=$WINEPREFIX wineserver -k 2> /dev/null; kill "$xvfb" 2> /dev/null' EXIT
   if [ ! -f "$WINEPREFIX/made-with-display" ]; then
@@ -92,7 +92,7 @@ start_wine() {
   fi
   # Wine's own services start with the session's first program: here, not inside a test, whose
   # output they would hold open.
-  wineserver -p
+  wineserver -p 2> /dev/null || true # one already runs when the prefix was just made
   step "starting Wine..." wine wineboot
 }
 

@@ -22,16 +22,41 @@ endif()
 
 set(MOLTIVAN_WINDOWS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-# The manifest (UTF-8 as the code page of the C runtime and the arguments) and the version
-# resource, for the programs and the tests alike, and a Linux-named launcher for each.
+# The logo as the programs' icon, from the demo pictures' icons.
+set(MOLTIVAN_ICON ${CMAKE_BINARY_DIR}/generated/moltivan.ico)
+add_custom_command(
+  OUTPUT ${MOLTIVAN_ICON}
+  COMMAND bash ${MOLTIVAN_WINDOWS_DIR}/make-icon.sh ${MOLTIVAN_ICON} ${CMAKE_BINARY_DIR}/demo-src/icon-48.png
+          ${CMAKE_BINARY_DIR}/demo-src/icon-128.png ${CMAKE_BINARY_DIR}/demo-src/icon-256.png
+  DEPENDS ${MOLTIVAN_WINDOWS_DIR}/make-icon.sh ${CMAKE_BINARY_DIR}/demo-src/demo-art.stamp
+  COMMENT "The programs' icon")
+add_custom_target(windows-icon DEPENDS ${MOLTIVAN_ICON})
+configure_file(${MOLTIVAN_WINDOWS_DIR}/moltivan.rc.in ${CMAKE_BINARY_DIR}/generated/moltivan.rc @ONLY)
+
+# The manifest (UTF-8 as the code page of the C runtime and the arguments), the version resource
+# and the icon, for the programs and the tests alike, and a Linux-named launcher for each.
 function(moltivan_windows_program target)
-  target_sources(${target} PRIVATE ${MOLTIVAN_WINDOWS_DIR}/moltivan.rc)
-  set_property(SOURCE ${MOLTIVAN_WINDOWS_DIR}/moltivan.rc APPEND PROPERTY OBJECT_DEPENDS
-               ${MOLTIVAN_WINDOWS_DIR}/moltivan.manifest)
+  target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated/moltivan.rc)
+  add_dependencies(${target} windows-icon)
   if(CMAKE_CROSSCOMPILING)
     get_target_property(binary_dir ${target} BINARY_DIR)
     file(CONFIGURE OUTPUT ${binary_dir}/${target} CONTENT "#!/bin/sh\nexec \"${MOLTIVAN_WINE_RUN}\" \"${binary_dir}/${target}.exe\" \"$@\"\n")
     file(CHMOD ${binary_dir}/${target} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
          GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   endif()
+endfunction()
+
+# A resource compiled before the icon exists would fail: the tools that draw it have none.
+function(moltivan_windows_tool target)
+  target_sources(${target} PRIVATE ${MOLTIVAN_WINDOWS_DIR}/manifest.rc)
+  set_property(SOURCE ${MOLTIVAN_WINDOWS_DIR}/manifest.rc APPEND PROPERTY OBJECT_DEPENDS
+               ${MOLTIVAN_WINDOWS_DIR}/moltivan.manifest)
+endfunction()
+
+# The program itself: a window program, without a console window.
+function(moltivan_windows_window_program)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/win32/*.cpp)
+  add_executable(moltivan WIN32 ${CMAKE_SOURCE_DIR}/apps/moltivan_windows.cpp ${sources})
+  target_link_libraries(moltivan PRIVATE moltivan-core winmm gdi32 user32)
+  moltivan_windows_program(moltivan)
 endfunction()
