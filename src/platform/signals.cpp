@@ -104,7 +104,7 @@ void InstallSignalHandlers(bool deferEnd) {
 
 void EndNow(int status, const char* line) {
     CleanUpNow();
-    if (::write(STDERR_FILENO, line, std::strlen(line)) < 0) {
+    if (::write(STDERR_FILENO, line, static_cast<unsigned>(std::strlen(line))) < 0) {
         // Nothing is left to tell it to.
     }
     ::_exit(status);
