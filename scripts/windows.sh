@@ -78,6 +78,31 @@ build_tree() {
   step "building for Windows..." cmake --build "$tree" -j"$jobs"
 }
 
+# The zip of the three programs, the demo archive, the readme and the licence (texts with CR LF, as
+# Notepad shows them), and with NSIS the per-user installer of the same files.
+package() {
+  local staging=$dir/package version
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$tree/CMakeCache.txt")
+  rm -rf "$staging" && mkdir -p "$staging/moltivan"
+  cp "$tree/moltivan.exe" "$tree/moltivan-headless.exe" "$tree/moltivan-dat.exe" "$tree/demo/MOLTIVAN.DAT" \
+    "$staging/moltivan/"
+  licence=$root/LICENSE
+  [ -f "$licence" ] || licence=$root/packaging/copyright
+  sed 's/$/\r/' "$root/packaging/windows/LIESMICH-WINDOWS.TXT" > "$staging/moltivan/LIESMICH-WINDOWS.TXT"
+  sed 's/$/\r/' "$licence" > "$staging/moltivan/LICENSE.TXT"
+  rm -f "$dir/moltivan-win64.zip"
+  (cd "$staging" && zip -q -X -r "$dir/moltivan-win64.zip" moltivan)
+  echo "  $dir/moltivan-win64.zip"
+  if command -v makensis > /dev/null; then
+    cp "$tree/generated/moltivan.ico" "$staging/moltivan.ico"
+    cp "$staging/moltivan.ico" "$staging/moltivan/"
+    step "making the installer..." makensis -V2 -DVERSION="$version" -DFILES="$staging/moltivan" \
+      -DOUT="$dir/moltivan-setup.exe" "$root/packaging/windows/moltivan.nsi"
+    rm "$staging/moltivan/moltivan.ico"
+    echo "  $dir/moltivan-setup.exe"
+  fi
+}
+
 # One X server for the whole run, there before the Wine prefix is made and while its server lives:
 # Wine's desktop process keeps the display it began with.
 start_wine() {
@@ -97,10 +122,14 @@ start_wine() {
 }
 
 case $command in
-  build) build_tree ;;
+  build)
+    build_tree
+    package
+    ;;
   test)
     start_wine
     build_tree
+    package
     echo "testing under Wine..."
     ctest --test-dir "$tree" --output-on-failure -j"$jobs" "$@"
     ;;
