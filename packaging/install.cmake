@@ -40,10 +40,29 @@ foreach(page ${MAN_PAGES})
   string(REGEX REPLACE ".*\\." "" section ${page})
   install(FILES ${PACKAGING_DIR}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()
+# The AppStream screenshots: the program's own screens, made by the headless runner from the demo
+# archive with the scripts in packaging/screenshots/.
+if(TARGET demo-archive)
+  set(SCREENSHOTS)
+  foreach(shot browser picture viewer)
+    set(out ${PACKAGING_DIR}/screenshots/${shot})
+    add_custom_command(
+      OUTPUT ${out}/${shot}.png
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${out}/dir
+      COMMAND ${CMAKE_COMMAND} -E copy ${DEMO_ARCHIVE} ${out}/dir/MOLTIVAN.DAT
+      COMMAND moltivan-headless --dir ${out}/dir --out ${out} --script ${CMAKE_CURRENT_LIST_DIR}/screenshots/${shot}.script -- q > ${out}/console.txt
+      DEPENDS moltivan-headless demo-archive ${CMAKE_CURRENT_LIST_DIR}/screenshots/${shot}.script
+      COMMENT "AppStream screenshot ${shot}"
+      VERBATIM)
+    list(APPEND SCREENSHOTS ${out}/${shot}.png)
+  endforeach()
+  add_custom_target(appstream-screenshots ALL DEPENDS ${SCREENSHOTS})
+  install(FILES ${SCREENSHOTS} DESTINATION ${CMAKE_INSTALL_DATADIR}/moltivan/screenshots)
+endif()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/moltivan.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/io.github.moltivan.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 if(TARGET demo-archive)
-  foreach(size 48 128 256)
+  foreach(size 16 24 32 48 64 128 256)
     install(FILES ${DEMO_SRC_DIR}/icon-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME moltivan.png)
   endforeach()

@@ -49,10 +49,13 @@ for target in "${targets[@]}"; do
     fuzz_settings) seed="$seeds/settings" ;;
     *) seed="$seeds/archive" ;;
   esac
+  # A target's words, when it has a dictionary of them: fuzz/NAME.dict for fuzz_NAME.
+  dict=()
+  [ -f "fuzz/${target#fuzz_}.dict" ] && dict=(-dict="fuzz/${target#fuzz_}.dict")
   echo "== $target for ${seconds}s"
   # -close_fd_mask=1: the archive tool's reports on standard output would drown the fuzzer's own.
   if ! "$build/fuzz/$target" -max_total_time="$seconds" -max_len=700000 -rss_limit_mb=2048 -timeout=60 \
-       -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$build/$target-" "$corpus" "$seed" \
+       -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$build/$target-" ${dict[@]+"${dict[@]}"} "$corpus" "$seed" \
        >"$build/$target.log" 2>&1; then
     status=1
     echo "$target found a fault; see $build/$target.log"

@@ -15,7 +15,8 @@ usage() {
 build_site() {
   "$root/scripts/install-deps.sh" web
   # The console font and the demo archive are made by native tools.
-  cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+  # Without the tests: a machine with only the web packages has no GoogleTest.
+  cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLTIVAN_TESTS=OFF > /dev/null
   cmake --build "$native" --target demo-archive -j"$(nproc)"
   emcmake cmake -S "$root" -B "$web" -DCMAKE_BUILD_TYPE=Release -DMOLTIVAN_NATIVE_BUILD="$native" > /dev/null
   cmake --build "$web" --target web -j"$(nproc)"

@@ -13,8 +13,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 size=$(stat -c %s "$archive")
 mkdir -p "$work/whole" && cp "$archive" "$work/whole/"
-(cd "$work/whole" && timeout 10 "$build/moltivan" '?' < /dev/null > "$work/help" 2> "$work/err")
-[ $? -eq 0 ] && [ ! -s "$work/err" ] || fail "whole archive: $(cat "$work/err")"
+(cd "$work/whole" && timeout 10 "$build/moltivan" '?' < /dev/null > "$work/help" 2> "$work/err") ||
+  fail "whole archive: status $?"
+[ -s "$work/err" ] && fail "whole archive: $(cat "$work/err")"
 for cut in 1 100 5000 $((size / 2)); do
   dir="$work/cut$cut"
   mkdir -p "$dir" && head -c $((size - cut)) "$archive" > "$dir/MOLTIVAN.DAT"

@@ -29,7 +29,7 @@ run --script "$work/script" --out "$work/out" --limit 3 -- c
 [ $? -eq 3 ] || fail "links: status $? ($(cat "$work/err"))"
 [ "$before" = "$(cd "$work/outside" && sha1sum -- *)" ] || fail "links: a file outside --out changed"
 for f in report.txt final.png setup.txt setup.png; do
-  [ -f "$work/out/$f" ] && [ ! -L "$work/out/$f" ] || fail "links: $f is not a file of its own"
+  if [ ! -f "$work/out/$f" ] || [ -L "$work/out/$f" ]; then fail "links: $f is not a file of its own"; fi
 done
 grep -q "snap setup" "$work/out/report.txt" || fail "links: the report lacks the snapshot"
 
@@ -40,9 +40,9 @@ echo "the report before" > "$work/out/report.txt"
   2>&1 > /dev/null | cat > "$work/err"
 status=${PIPESTATUS[0]}
 [ "$status" -eq 4 ] || fail "full disk: status $status, not 4 ($(cat "$work/err"))"
-[ "$(wc -l < "$work/err")" -eq 1 ] && grep -q "cannot write" "$work/err" || fail "full disk: $(cat "$work/err")"
+if [ "$(wc -l < "$work/err")" -ne 1 ] || ! grep -q "cannot write" "$work/err"; then fail "full disk: $(cat "$work/err")"; fi
 [ "$(cat "$work/out/report.txt")" = "the report before" ] || fail "full disk: the old report was lost"
-ls -A "$work/out" | grep -q '\.part$' && fail "full disk: a temporary file was left: $(ls -A "$work/out")"
+for part in "$work/out"/.*.part; do [ -e "$part" ] && fail "full disk: a temporary file was left: $part"; done
 
 # Scripts that are no file or no script: status 2 at once, in little memory, with one line.
 mkdir -p "$work/o2"
@@ -60,13 +60,14 @@ for c in "${cases[@]}"; do
   eval "run $given --out \"$work/o2\" -- q"
   status=$?
   [ "$status" -eq 2 ] || fail "$name: status $status ($(head -c 300 "$work/err"))"
-  grep -qF -- "$want" "$work/err" && [ "$(wc -l < "$work/err")" -eq 1 ] || fail "$name: $(head -c 300 "$work/err")"
+  if ! grep -qF -- "$want" "$work/err" || [ "$(wc -l < "$work/err")" -ne 1 ]; then
+    fail "$name: $(head -c 300 "$work/err")"
+  fi
 done
 # A script from a named pipe is taken.
 mkfifo "$work/fifo"
 printf 'idle\n' > "$work/fifo" &
-run --script "$work/fifo" --out "$work/o2" -- q
-[ $? -eq 0 ] || fail "fifo: status $? ($(cat "$work/err"))"
+run --script "$work/fifo" --out "$work/o2" -- q || fail "fifo: status $? ($(cat "$work/err"))"
 
 # Snapshot names the runner refuses, each naming the rule; nothing is written.
 rm -rf "$work/o3"

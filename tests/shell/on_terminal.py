@@ -1,5 +1,5 @@
 # on_terminal.py OUT ROWSxCOLS PROGRAM ARGS...: runs the program on a pseudo-terminal of that size,
-# answering the background and device queries as xterm does. Steps come from standard input:
+# answering the queries of colour 0 and of the device as xterm does. Steps come from standard input:
 # "wait TEXT" (until the output holds TEXT), "send BYTES", "signal NAME", "resize ROWSxCOLS",
 # "sleep SECONDS" and "screen NAME" (the terminal's screen as a VT100 shows it, into OUT.NAME; needs pyte). Writes the program's output to OUT and its standard error to OUT.err, then prints
 # the exit status, whether the terminal settings came back, and whether line wrap was left on.
@@ -40,7 +40,7 @@ def pump(timeout):
         if fd == err_read:
             errors += data
             continue
-        if b"\x1b]11;?" in data: os.write(master, b"\x1b]11;rgb:1111/2222/3333\x1b\\")
+        if b"\x1b]4;0;?" in data: os.write(master, b"\x1b]4;0;rgb:1111/2222/3333\x1b\\")
         if b"\x1b[c" in data: os.write(master, b"\x1b[?62;22c")
         seen += data
         events.append(("data", data))

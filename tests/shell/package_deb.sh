@@ -48,9 +48,21 @@ appstreamcli validate --no-net --strict "$root"/usr/share/metainfo/*.metainfo.xm
 exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 [ -x "$root/usr/games/$exec_name" ] || fail "the desktop entry runs $exec_name, which is not installed"
 grep -qx 'Terminal=false' "$desktop" || fail "the desktop entry asks for a terminal, though the console is in the window"
-for size in 48 128 256; do
+for size in 16 24 32 48 64 128 256; do
   icon=$root/usr/share/icons/hicolor/${size}x$size/apps/moltivan.png
   [ "$(file -b "$icon" | cut -d, -f2 | tr -d ' ')" = "${size}x$size" ] || fail "icon $size: $(file -b "$icon")"
+done
+
+# The AppStream screenshots are installed and are the program's own screens: the installed runner
+# makes each of them again from the installed archive with the same script.
+for shot in browser picture viewer; do
+  installed=$root/usr/share/moltivan/screenshots/$shot.png
+  [ -f "$installed" ] || fail "screenshot $shot is not installed"
+  grep -q "moltivan.github.io/screenshots/$shot.png" "$root"/usr/share/metainfo/*.metainfo.xml || fail "the metainfo lacks $shot"
+  mkdir -p "$work/shot-$shot/dir" && cp "$root/usr/share/moltivan/MOLTIVAN.DAT" "$work/shot-$shot/dir/"
+  "$root/usr/games/moltivan-headless" --dir "$work/shot-$shot/dir" --out "$work/shot-$shot" \
+    --script "$source_dir/packaging/screenshots/$shot.script" -- q > /dev/null || fail "screenshot $shot: the runner"
+  "$build/tests/png-compare" "$work/shot-$shot/$shot.png" "$installed" || fail "screenshot $shot is not the program's screen"
 done
 
 # The installed headless runner through a short session on the installed archive.

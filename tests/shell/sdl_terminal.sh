@@ -75,11 +75,12 @@ long+=($!)
 (cd "$work" && timeout 60 "$build/moltivan" s <&- > closed.out 2> closed.err; echo $? > closed.status) &
 long+=($!)
 
-# The help page: the bar in bright white on grey, the rest in the terminal's own colours, the text in
+# The help page: the bar in bright white on grey, the rest grey on black, set explicitly, the text in
 # the locale's character set.
 run help 25x80 "" "$build/moltivan" '?'
 expect help 0 ""
 grep -aq $'\e\[0;97;47m molti.van.Releases' "$work/help" || fail "help page: the bar is not bright white on grey"
+grep -aq $'\e\[0;37;40m' "$work/help" || fail "help page: grey on black is left to the terminal's colours"
 grep -aq 'Setup für Ton' "$work/help" || fail "help page: no UTF-8 ü"
 run help-latin1 25x80 "" env LANG=de_DE.ISO-8859-1 "$build/moltivan" '?'
 expect help-latin1 0 ""
@@ -154,9 +155,9 @@ tail -1 "$work/piped" | grep -q "^Setup unvollständig\.\.\.$" || fail "piped se
 
 wait "${long[@]}"
 expect setup 0 ""
-grep -aq $'\e\]11;rgb:7d/7d/7d' "$work/setup" || fail "setup: the flicker's grey never set the background"
-grep -aq $'\e\]11;rgb:ff/ff/ff' "$work/setup" || fail "setup: the white flash never set the background"
-tail -c 200 "$work/setup" | grep -aq $'\e\]11;rgb:1111/2222/3333' || fail "setup: the background did not come back"
+grep -aq $'\e\]4;0;rgb:7d/7d/7d' "$work/setup" || fail "setup: the flicker's grey never set colour 0"
+grep -aq $'\e\]4;0;rgb:ff/ff/ff' "$work/setup" || fail "setup: the white flash never set colour 0"
+tail -c 200 "$work/setup" | grep -aq $'\e\]4;0;rgb:1111/2222/3333' || fail "setup: colour 0 did not come back"
 
 expect small 0 "needs 80 x 25"
 want_chooser=" molti.van.Setup$(printf '%24s')

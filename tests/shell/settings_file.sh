@@ -12,7 +12,6 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 conf="$work/config/moltivan/moltivan.conf"
-many=$(for i in $(seq 1 3000); do echo "volume = loud$i"; done)
 # name | how the file is made | what standard error holds | how many lines it has at most
 cases=(
   "fifo|mkfifo \"\$conf\"|is not a regular file; ignored|1"
@@ -22,7 +21,7 @@ cases=(
   "sparse|truncate -s 3G \"\$conf\"|is larger than 64 KB; the rest after its first 64 KB is ignored|12"
   "bom|printf '\\357\\273\\277volume = 500\\r\\nscale = 2\\r\\n' > \"\$conf\"|moltivan.conf:1: volume = 500: is not|1"
   "escapes|printf 'scale = \\033]0;title\\007\\000x\\n' > \"\$conf\"|scale = \x1B]0;title\x07\x00x: is not|1"
-  "many|echo \"\$many\" > \"\$conf\"|2990 more warnings not shown|11"
+  "many|for i in \$(seq 1 3000); do echo \"volume = loud\$i\"; done > \"\$conf\"|2990 more warnings not shown|11"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r name make want lines <<< "$c"

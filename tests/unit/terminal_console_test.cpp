@@ -18,6 +18,7 @@ using namespace mv::cp437_literals;
 namespace {
 
 // A terminal with line wrap off, as the console sets it: just enough of one to replay the output.
+// Erasing fills with the colours of the moment, as terminals with background colour erase do.
 struct FakeTerminal {
     struct Cell {
         char32_t ch = U' ';
@@ -44,7 +45,10 @@ struct FakeTerminal {
                 case 'A': row = std::max(1, row - n); break;
                 case 'B': row = std::min(height, row + n); break;
                 case 'G': column = n; break;
-                case 'K': Line(row).assign(80, Cell{}); break;
+                case 'K': Line(row).assign(80, Cell{U' ', colours}); break;
+                case 'J':
+                    for (int r = row; r <= height; ++r) Line(r).assign(80, Cell{U' ', colours});
+                    break;
                 case 'm': colours = s.substr(i, j - i + 1); break;
                 default: ADD_FAILURE() << "unexpected sequence " << params << s[j];
                 }
@@ -86,15 +90,26 @@ std::string ModelRow(const mv::Machine& m, int row) {
 // The terminal's lines from the console's row 1 on must read as the console's rows, in its colours,
 // and its cursor must stand at the console's.
 void ExpectShowsConsole(FakeTerminal& term, const mv::Machine& m, int firstLine) {
+    // The rows the console has reached so far; below them the terminal keeps its own lines.
+    int reached = m.console.row;
+    for (int i = 0; i < mv::kConsoleColumns * mv::kConsoleRows; ++i)
+        if (m.console.cells[static_cast<size_t>(i)] != mv::ConsoleCell{})
+            reached = std::max(reached, i / 80 + 1);
     for (int row = 1; row <= mv::kConsoleRows && firstLine + row - 1 <= term.height; ++row) {
         const int line = firstLine + row - 1;
         if (line < 1) continue;
         EXPECT_EQ(term.Text(line), ModelRow(m, row)) << "row " << row;
         for (int col = 1; col <= mv::kConsoleColumns; ++col) {
             const mv::ConsoleCell cell = m.console.cells[static_cast<size_t>((row - 1) * 80 + col - 1)];
-            if (cell.ch == ' ' && (cell.attr & 0x70) == 0) continue;
-            EXPECT_EQ(term.Line(line)[static_cast<size_t>(col - 1)].colours, mv::TerminalColours(cell.attr))
-                << "row " << row << " column " << col;
+            const std::string& shown = term.Line(line)[static_cast<size_t>(col - 1)].colours;
+            // Every cell the console has sets its background, a blank one too, whatever its colour.
+            if (cell.ch == ' ' && (cell.attr & 0x70) == 0) {
+                if (row <= reached) {
+                    EXPECT_NE(shown.find(";40m"), std::string::npos) << "row " << row << " column " << col;
+                }
+            } else {
+                EXPECT_EQ(shown, mv::TerminalColours(cell.attr)) << "row " << row << " column " << col;
+            }
         }
     }
     EXPECT_EQ(term.row, firstLine + m.console.row - 1);

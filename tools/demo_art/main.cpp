@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "demo-art: %s%s: cannot be written\n", out.c_str(), p.fileName.c_str());
             return 1;
         }
-    for (int size : {48, 128, 256}) {
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         const std::string path = out + "icon-" + std::to_string(size) + ".png";
         if (!mv::WritePngRgba(path, size, size, DrawIcon(font, size).data())) {
             std::fprintf(stderr, "demo-art: %s: cannot be written\n", path.c_str());

@@ -97,9 +97,10 @@ bool IsLinuxConsole() {
     return term != nullptr && std::string_view(term).starts_with("linux");
 }
 
-// Asks for the background colour and, as a fence every terminal answers, for the device attributes.
+// Asks for colour 0 (the console's black) and, as a fence every terminal answers, for the device
+// attributes.
 std::string QueryBackground() {
-    WriteAll("\x1b]11;?\x1b\\\x1b[c");
+    WriteAll("\x1b]4;0;?\x1b\\\x1b[c");
     std::string answer;
     const double until = MonotonicSeconds() + 0.3;
     for (;;) {
@@ -111,11 +112,11 @@ std::string QueryBackground() {
         const ssize_t n = ::read(kIn, buffer, sizeof buffer);
         if (n > 0) answer.append(buffer, static_cast<size_t>(n));
     }
-    const size_t start = answer.find("\x1b]11;");
+    const size_t start = answer.find("\x1b]4;0;");
     if (start == std::string::npos) return {};
-    const size_t end = answer.find_first_of("\x07\x1b", start + 5);
+    const size_t end = answer.find_first_of("\x07\x1b", start + 6);
     if (end == std::string::npos) return {};
-    std::string colour = answer.substr(start + 5, end - start - 5);
+    std::string colour = answer.substr(start + 6, end - start - 6);
     return colour.starts_with("rgb:") ? colour : std::string{};
 }
 
@@ -130,8 +131,8 @@ std::string BackgroundSequence(const TerminalConsole& t, Rgb c) {
         if (original) return "\x1b]R";
         return "\x1b]P0" + Hex2(Scale6To8(c.r)) + Hex2(Scale6To8(c.g)) + Hex2(Scale6To8(c.b));
     }
-    if (original) return "\x1b]11;" + t.originalBackground + "\x1b\\";
-    return "\x1b]11;rgb:" + Hex2(Scale6To8(c.r)) + "/" + Hex2(Scale6To8(c.g)) + "/" + Hex2(Scale6To8(c.b)) +
+    if (original) return "\x1b]4;0;" + t.originalBackground + "\x1b\\";
+    return "\x1b]4;0;rgb:" + Hex2(Scale6To8(c.r)) + "/" + Hex2(Scale6To8(c.g)) + "/" + Hex2(Scale6To8(c.b)) +
            "\x1b\\";
 }
 
@@ -159,6 +160,21 @@ void ForgetShownScreen(TerminalConsole& t) {
     t.shownGeneration = ~uint64_t{0};
 }
 
+// Once, when a cell that is not blank is about to fall outside a small terminal: one line on standard
+// error, below what is shown, and the console drawn afresh under it.
+void WarnWhenCut(TerminalConsole& t, const Console& c, std::string& out) {
+    if (t.warnedSmall || !ConsoleCutBy(c, t.screen.width, t.screen.height)) return;
+    t.warnedSmall = true;
+    StartFreshTerminalLine(t.screen, c, out);
+    WriteAll(out);
+    out.clear();
+    std::fprintf(stderr, "moltivan: this %d x %d terminal cuts the console; it needs 80 x 25\n",
+                 t.screen.width, t.screen.height);
+    const TerminalScreen measured = t.screen;
+    ForgetShownScreen(t);
+    t.screen.width = measured.width, t.screen.height = measured.height;
+}
+
 } // namespace
 
 double MonotonicSeconds() {
@@ -177,14 +193,10 @@ void OpenTerminalConsole(TerminalConsole& t) {
     // Cursor addressing and colours need a capable terminal as output; raw keys need one as input.
     t.drawScreen = ::isatty(kOut) && !dumb && !t.transcriptOnly;
     t.rawKeys = ::isatty(kIn) && !t.transcriptOnly;
-    if (t.drawScreen) {
-        MeasureTerminal(t.screen);
-        if (t.screen.width < kConsoleColumns || t.screen.height < kConsoleRows)
-            std::fprintf(stderr,
-                         "moltivan: the terminal has %d x %d characters; the console needs 80 x 25, so only "
-                         "its top left part is shown\n",
-                         t.screen.width, t.screen.height);
-    }
+    if (t.drawScreen) MeasureTerminal(t.screen);
+    const char* colourTerm = std::getenv("COLORTERM");
+    t.trueColour = colourTerm != nullptr &&
+                   (std::string_view(colourTerm) == "truecolor" || std::string_view(colourTerm) == "24bit");
     if (t.rawKeys && ::tcgetattr(kIn, &gSaved.original) == 0) {
         gSaved.raw = gSaved.original;
         gSaved.raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
@@ -198,7 +210,9 @@ void OpenTerminalConsole(TerminalConsole& t) {
     std::string restore = "\x1b[0m\x1b[?7h\x1b[?25h";
     if (t.drawScreen) {
         WriteAll("\x1b[?7l");
-        if (IsLinuxConsole()) {
+        if (t.trueColour) {
+            // Register 0 is painted into every cell; colour 0 stays the terminal's.
+        } else if (IsLinuxConsole()) {
             t.backgroundSettable = true;
         } else if (t.rawKeys) {
             t.originalBackground = QueryBackground();
@@ -240,8 +254,17 @@ void ShowConsole(TerminalConsole& t, const Machine& m) {
             ForgetShownScreen(t);
             out += "\x1b[0m\x1b[H\x1b[2J";
         }
+        if (t.trueColour && m.vga.mode == DisplayMode::Text && !(m.vga.dac == t.shownColours)) {
+            // The registers are in every cell drawn: what the terminal shows is drawn again. The
+            // graphics screen's colours are not the console's.
+            t.shownColours = m.vga.dac;
+            ForgetColours(t.screen);
+            t.shownGeneration = ~uint64_t{0};
+        }
+        t.screen.trueColours = t.trueColour ? &t.shownColours : nullptr;
         if (c.generation != t.shownGeneration) {
             MeasureTerminal(t.screen);
+            WarnWhenCut(t, c, out);
             UpdateTerminalScreen(t.screen, c, out);
             t.shownGeneration = c.generation;
         }

@@ -1,14 +1,16 @@
 #pragma once
 // The text console in the terminal the program was started from: the console drawn with colours
-// and cursor addressing, keys read in raw mode, palette register 0 shown as the terminal's
-// background colour where the terminal can set it, and the terminal put back as it was on every
-// way out. When standard output is not a terminal the console is written as plain text instead,
-// and keys come from standard input as they are.
+// and cursor addressing, every cell's background set so that it reads the same on any palette,
+// 24-bit colours from the registers where the terminal takes them, else the 16 ANSI colours with
+// palette register 0 shown as the terminal's colour 0 where the terminal can set it, and the terminal put
+// back as it was on every way out. When standard output is not a terminal the console is written as plain
+// text instead, and keys come from standard input as they are.
 
 #include "platform/machine.hpp"
 #include "platform/terminal/terminal_keys.hpp"
 #include "platform/terminal/terminal_screen.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -31,7 +33,10 @@ struct TerminalConsole {
     uint64_t shownGeneration = ~uint64_t{0};
     Rgb shownBackground{};
     bool backgroundSettable = false;
-    std::string originalBackground; // the terminal's answer to the background query, "rgb:..."
+    std::string originalBackground; // the terminal's answer to the query of its colour 0, "rgb:..."
+    bool trueColour = false;        // COLORTERM says the terminal takes 24-bit colours
+    std::array<Rgb, 16> shownColours = kDefaultColours;
+    bool warnedSmall = false;
     bool open = false;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_screen.hpp"
 
+#include "platform/colour.hpp"
 #include "platform/cp437.hpp"
 
 #include <algorithm>
@@ -12,6 +13,8 @@ namespace {
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr ConsoleCell kBlank{' ', 0x07};
+// A cell whose look on the terminal is not known; no console cell has this attribute.
+constexpr ConsoleCell kUnknown{0, 0xFF};
 
 bool IsBlankCharacter(uint8_t ch) {
     return ch == ' ' || ch == 0;
@@ -19,6 +22,7 @@ bool IsBlankCharacter(uint8_t ch) {
 
 // Cells that look the same: the same background and either the same character and colour or both empty.
 bool LooksSame(ConsoleCell a, ConsoleCell b) {
+    if (a == kUnknown || b == kUnknown) return false;
     if ((a.attr & 0x70) != (b.attr & 0x70)) return false;
     if (IsBlankCharacter(a.ch) && IsBlankCharacter(b.ch)) return true;
     return a.ch == b.ch && (a.attr & 0x0F) == (b.attr & 0x0F);
@@ -43,7 +47,7 @@ bool RowsLookSame(const Console& c, int modelRow, const TerminalScreen& t, int s
 
 void SetAttribute(TerminalScreen& t, int attribute, std::string& out) {
     if (t.attribute == attribute) return;
-    out += TerminalColours(attribute);
+    out += TerminalColours(attribute, t.trueColours);
     t.attribute = attribute;
 }
 
@@ -127,15 +131,25 @@ int LastUsedRow(const TerminalScreen& t) {
 
 } // namespace
 
-std::string TerminalColours(int attribute) {
+std::string TerminalColours(int attribute, const std::array<Rgb, 16>* trueColours) {
     const int fg = attribute & 15, bg = (attribute >> 4) & 7;
-    if (fg == 7 && bg == 0) return "\x1b[0m";
-    std::string s = "\x1b[0;";
-    s += std::to_string(fg < 8 ? 30 + kAnsiColour[fg] : 90 + kAnsiColour[fg - 8]);
-    s += ';';
-    s += bg == 0 ? "49" : std::to_string(40 + kAnsiColour[bg]);
-    s += 'm';
-    return s;
+    if (trueColours != nullptr) {
+        const auto rgb = [&](int index) {
+            const Rgb c = (*trueColours)[static_cast<size_t>(index)];
+            return std::to_string(Scale6To8(c.r)) + ";" + std::to_string(Scale6To8(c.g)) + ";" +
+                   std::to_string(Scale6To8(c.b));
+        };
+        return "\x1b[0;38;2;" + rgb(fg) + ";48;2;" + rgb(bg) + "m";
+    }
+    return "\x1b[0;" + std::to_string(fg < 8 ? 30 + kAnsiColour[fg] : 90 + kAnsiColour[fg - 8]) + ";" +
+           std::to_string(40 + kAnsiColour[bg]) + "m";
+}
+
+bool ConsoleCutBy(const Console& c, int width, int height) {
+    for (int row = 1; row <= kConsoleRows; ++row)
+        for (int col = 1; col <= kConsoleColumns; ++col)
+            if ((row > height || col > width) && !IsBlankCharacter(At(c.cells, row, col).ch)) return true;
+    return false;
 }
 
 void AppendTerminalCharacter(std::string& out, uint8_t ch, const TerminalCharset* charset) {
@@ -146,6 +160,13 @@ void AppendTerminalCharacter(std::string& out, uint8_t ch, const TerminalCharset
 }
 
 void UpdateTerminalScreen(TerminalScreen& t, const Console& c, std::string& out) {
+    if (!t.firstLinePainted) {
+        // The other lines are painted as they are claimed; the first was the terminal's.
+        SetAttribute(t, 0x07, out);
+        out += "\r\x1b[2K";
+        t.firstLinePainted = true;
+        t.cursorRow = 1;
+    }
     // Scrolling the terminal would move the rows that fit a small terminal off it.
     if (const int k = t.height >= kConsoleRows ? BestScroll(t, c) : 0; k > 0) ScrollRegion(t, k, out);
     for (int row = 1; row <= kConsoleRows; ++row) {
@@ -179,6 +200,12 @@ void UpdateTerminalScreen(TerminalScreen& t, const Console& c, std::string& out)
     if (Reachable(t, row)) MoveTo(t, row, std::min(column, Columns(t)), out);
 }
 
+void ForgetColours(TerminalScreen& t) {
+    const int claimed = std::min(t.claimed, kConsoleRows);
+    std::fill(t.shown.begin(), t.shown.begin() + claimed * kConsoleColumns, kUnknown);
+    t.attribute = -1;
+}
+
 void StartFreshTerminalLine(TerminalScreen& t, const Console& c, std::string& out) {
     const int cursorLine = c.row + (c.column > 1 || c.wrapPending ? 1 : 0);
     int line = std::max(cursorLine, LastUsedRow(t) + 1);
@@ -193,7 +220,10 @@ void StartFreshTerminalLine(TerminalScreen& t, const Console& c, std::string& ou
         t.claimed -= line - 1;
         t.cursorRow = 1;
     }
-    out += '\r';
+    // Below the console's last line the terminal has its own colours again.
+    out += "\r\x1b[0m\x1b[J";
+    t.attribute = -1;
+    t.firstLinePainted = false;
     t.shown.fill(kBlank);
 }
 

@@ -230,8 +230,9 @@ void WebHost::PresentIndices(Machine& m, const PointerLook& look) {
     std::array<uint8_t, 48> colours{};
     for (size_t i = 0; i < 16; ++i) {
         const Rgb c = m.vga.dac[i];
-        colours[3 * i] = Scale6To8(c.r), colours[3 * i + 1] = Scale6To8(c.g),
-                    colours[3 * i + 2] = Scale6To8(c.b);
+        colours[3 * i] = Scale6To8(c.r);
+        colours[3 * i + 1] = Scale6To8(c.g);
+        colours[3 * i + 2] = Scale6To8(c.b);
     }
     mv_present_indices(indexRows_.data(), sentRows_.data(), colours.data(), kScreenWidth, kScreenHeight);
 }

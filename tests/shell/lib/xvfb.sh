@@ -5,6 +5,8 @@
 start_xvfb() {
   local screen=$1
   shift
+  # Emptied here, not only in the background: a second server would otherwise be read as the first.
+  : > "$work/display"
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "$@" 3> "$work/display" 2> "$work/xvfb.log" &
   xvfb=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
