@@ -21,7 +21,7 @@ add_compile_options(-sDISABLE_EXCEPTION_CATCHING=0)
 add_link_options(-sDISABLE_EXCEPTION_CATCHING=0)
 
 file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
-list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/src/platform/(sdl|terminal|headless|web)/|/src/platform/png\\.cpp$")
+list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/src/platform/(sdl|terminal|headless|web|win32)/|/src/platform/png\\.cpp$")
 add_library(moltivan-core STATIC ${WEB_CORE_SOURCES} ${MOLTIVAN_CONSOLE_FONT_SOURCE})
 target_include_directories(moltivan-core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 
