@@ -25,8 +25,8 @@ namespace mv {
 
 namespace {
 
-constexpr int kRows = 25;
-constexpr int kLastRow = kRows - 1;
+constexpr int kRows = kListRows;
+constexpr int kLastRow = kListLastRow;
 constexpr uint16_t kDotted = 0xAAAA;
 constexpr int16_t kHelpEntry = 2;
 
@@ -139,7 +139,7 @@ void HandleKey(Program& p, const std::string& key) {
 void HandleListClick(Program& p, int x, int y) {
     BrowserState& b = p.browser;
     const int16_t saved = b.selectedRow;
-    b.selectedRow = ToInt16((y - 40) / 16);
+    b.selectedRow = ToInt16((y - kListTop) / kListRowHeight);
     int16_t e = EntryAtPosition(p.archive, b.topPosition, b.selectedRow);
     if (e > p.archive.lastEntryIndex) {
         b.selectedRow = saved;
@@ -205,7 +205,7 @@ void DrawTitleList(Program& p, int16_t topPosition) {
     SetPlaneMask(p.m, 3);
     int e = EntryAtPosition(p.archive, topPosition, 0);
     for (int r = 0; r < kRows; ++r) {
-        DrawText(p, 1, 40 + 16 * r, TitleBytes(EntryOrFiller(p.archive, e)));
+        DrawText(p, 1, ListRowY(r), TitleBytes(EntryOrFiller(p.archive, e)));
         e = VisibleStep(p.archive, e);
     }
 }

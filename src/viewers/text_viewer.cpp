@@ -43,7 +43,7 @@ void DrawPage(Program& p, const TextViewerState& v) {
     const size_t shown = std::min<size_t>(v.lineWidth, kMaxShownWidth);
     for (int r = 0; r < kTextRows; ++r) {
         const std::string& line = v.lines[static_cast<size_t>(v.topLine + r)];
-        DrawText(p, v.leftColumn, 40 + 16 * r, std::string_view(line).substr(0, shown));
+        DrawText(p, v.leftColumn, ListRowY(r), std::string_view(line).substr(0, shown));
     }
     SetPlaneMask(p.m, 15);
 }
@@ -136,7 +136,7 @@ bool HandlePointer(Program& p, int16_t& entryIndex, TextViewerState& v, int16_t 
 void CloseViewer(Program& p) {
     HidePointer(p);
     SetPlaneMask(p.m, static_cast<uint8_t>(2 - p.pane.descriptionLayer));
-    ClearRows(p, 40, 439, 1, kMaxShownWidth);
+    ClearRows(p, kListTop, kListBottom, 1, kMaxShownWidth);
     EraseMessageStrip(p);
     ShowPointer(p);
     FadeVisibleLayerOut(p);

@@ -3,6 +3,7 @@
 # picture, PrintScreen writes it, and the terminal is as it was before the run however the run ends
 # (keys, the window closed, the X connection lost, Ctrl+C, no display at all). The setup screens run
 # in the terminal with raw-mode keys. Prints the CPU use of the idle window.
+# Labels: window terminal
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
 . "${BASH_SOURCE%/*}/lib/xvfb.sh"
