@@ -75,9 +75,11 @@ for target in "${targets[@]}"; do
   esac
   echo "== $target for ${seconds}s"
   # -close_fd_mask=1: the archive tool's reports on standard output would drown the fuzzer's own.
-  if ! "$build/fuzz/$target" -max_total_time="$seconds" "${options[@]}" -rss_limit_mb=2048 -timeout=60 \
-       -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$build/$target-" "$corpus" "$seed" \
-       >"$build/$target.log" 2>&1; then
+  # -entropic_scale_per_exec_time=1: of inputs that reach as much, the quick ones are mutated more
+  # often; a seed with hundreds of pictures no longer takes a large share of the minute.
+  if ! "$build/fuzz/$target" -max_total_time="$seconds" "${options[@]}" -entropic_scale_per_exec_time=1 \
+       -rss_limit_mb=2048 -timeout=60 -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$build/$target-" \
+       "$corpus" "$seed" >"$build/$target.log" 2>&1; then
     status=1
     echo "$target found a fault; see $build/$target.log"
   fi
