@@ -38,6 +38,9 @@ std::FILE* StreamForReading(int fd);
 // The bytes as a stream read from the start (fmemopen; a temporary file that goes when closed on
 // Windows, which has none); the bytes must outlive it.
 std::FILE* StreamOfBytes(std::string_view bytes);
+// The name on the disk of a file the program names in code page 437: Windows names files in
+// Unicode, so that an ü in an export's name stays one there; POSIX takes the bytes as they are.
+std::string NativeFileName(std::string_view cp437Name);
 // True for a link itself (POSIX lstat; Windows' stat sees no links).
 bool IsLink(const std::string& path);
 
