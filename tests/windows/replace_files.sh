@@ -4,6 +4,7 @@
 # export over read-only files, a rebuild over a read-only archive, a rebuild whose source breaks and
 # one over the archive the running program has open fail and leave the old bytes (and the read-only
 # attribute). No temporary file is ever left.
+# Labels: window
 set -u
 . "${BASH_SOURCE%/*}/../shell/lib/skip.sh"
 build=$(cd "$1" && pwd)
