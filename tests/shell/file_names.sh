@@ -93,8 +93,8 @@ count=$(wc -l < "$work/names")
 
 # One archive with an entry of each name: built under placeholders, which are then overwritten
 # (build writes no such name).
-p=$work/p
-"$build/moltivan-dat" new "$p" > /dev/null || fail "new"
+p="$home/Projekt für Jürgen"
+"$build/moltivan-dat" new "$(at "Projekt für Jürgen")" > /dev/null || fail "new in a folder with umlauts"
 entries=""
 i=0
 # content NAME: the manifest's key and source for an entry of that name, a picture or a text.
