@@ -15,7 +15,8 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 // A new file for writing, only when no file of that name exists (fopen's "x", which Windows'
 // runtime ignores); nullptr and errno (EEXIST when one exists).
 std::FILE* CreateNewFile(const std::string& path);
-// from renamed over to, replacing a file there (Windows' rename refuses to); 0 or an errno.
+// from renamed over to, replacing a file there (Windows' rename refuses to); 0 or an errno. On
+// Windows a read-only file there is not replaced (EACCES).
 int RenameOver(const std::string& from, const std::string& to);
 // The file's data on the disk; 0 or an errno.
 int SyncFile(std::FILE* f);
