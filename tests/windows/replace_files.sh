@@ -106,6 +106,8 @@ cmp -s "$home/running/MOLTIVAN.DAT" "$build/demo/MOLTIVAN.DAT" || fail "the rebu
 [ "$(listing "$home/running")" = ./MOLTIVAN.DAT ] || fail "the rebuild in use left: $(listing "$home/running")"
 kill "$pid" && wait "$pid" 2> /dev/null
 pid=""
-rebuild || fail "the rebuild after the program ended: $(cat "$home/err.txt")"
+# Wine's server lets go of the dead program's files on its own time.
+for _ in $(seq 50); do rebuild && break; sleep 0.1; done
+[ -s "$home/err.txt" ] && fail "the rebuild after the program ended: $(cat "$home/err.txt")"
 cmp -s "$home/running/MOLTIVAN.DAT" "$build/demo/MOLTIVAN.DAT" && fail "the rebuild after the program ended did not replace it"
 echo "ok: exports and rebuilds replace, and keep the old bytes when they fail"
