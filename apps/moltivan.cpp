@@ -4,6 +4,7 @@
 #include "platform/command_line.hpp"
 #include "platform/files.hpp"
 #include "platform/machine.hpp"
+#include "platform/machine_start.hpp"
 #include "platform/program_end.hpp"
 #include "platform/sdl/sdl_host.hpp"
 #include "platform/settings.hpp"
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
     const mv::Settings settings = mv::LoadSettings("moltivan");
     mv::Machine m;
     mv::SdlHost host(settings);
-    mv::PrepareMachine(m, argc, argv);
+    mv::PrepareMachine(m, {mv::CommandTail(argc, argv), ".", mv::HasCoprocessor(), mv::ClockSeed()});
     mv::RemoveStaleTemporaries(m.directory);
     // The program reads a cut archive as it always did; the user hears of it once, here.
     if (const std::string cut = mv::CutShortMessage(mv::BlocksPastEnd(m)); !cut.empty())

@@ -91,6 +91,7 @@ int Extract(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     mv::PrepareStandardStreams();
+    // A build interrupted by a signal leaves no temporary file beside its output.
     mv::InstallSignalHandlers(false);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return Usage("");

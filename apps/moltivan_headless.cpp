@@ -3,6 +3,7 @@
 #include "platform/files.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "platform/headless/script_file.hpp"
+#include "platform/machine_start.hpp"
 #include "platform/native_files.hpp"
 #include "platform/printable.hpp"
 #include "platform/signals.hpp"
@@ -62,6 +63,61 @@ bool ParseClock(const std::string& text, double& seconds) {
     return true;
 }
 
+struct Arguments {
+    mv::HeadlessOptions options;
+    std::string dir = ".", scriptPath, tail;
+    bool reduceFlashing = false;
+};
+
+// False for an unknown option or a bad value.
+bool ParseArguments(int argc, char** argv, Arguments& a) {
+    a.options.writeFiles = true;
+    a.options.echoConsole = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--") {
+            a.tail = mv::CommandTail(argc - i, argv + i);
+            break;
+        } else if (arg == "--reduce-flashing") {
+            a.reduceFlashing = true;
+        } else if (arg == "--dir" && hasValue) {
+            a.dir = argv[++i];
+        } else if (arg == "--script" && hasValue) {
+            a.scriptPath = argv[++i];
+        } else if (arg == "--out" && hasValue) {
+            a.options.outDir = argv[++i];
+        } else if (arg == "--start" && hasValue) {
+            if (!ParseClock(argv[++i], a.options.start_s)) return false;
+        } else if (arg == "--limit" && hasValue) {
+            char* end = nullptr;
+            const char* text = argv[++i];
+            a.options.limit_s = std::strtod(text, &end);
+            if (*text == '\0' || *end != '\0' || !std::isfinite(a.options.limit_s) || a.options.limit_s <= 0)
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The script of the file at path ("-": standard input); false with a message when it cannot be read
+// or a line of it does not read.
+bool ReadScript(const std::string& path, std::vector<mv::ScriptCommand>& script) {
+    std::string text, error;
+    if (const std::string problem = mv::ReadScriptFile(path, text); !problem.empty()) {
+        std::fprintf(stderr, "moltivan-headless: script %s %s\n", mv::Printable(path).c_str(),
+                     problem.c_str());
+        return false;
+    }
+    if (!mv::ParseScript(text, script, error)) {
+        std::fprintf(stderr, "moltivan-headless: %s: %s\n", mv::Printable(path).c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -73,52 +129,13 @@ int main(int argc, char** argv) {
                                      "The script and the report: man 6 moltivan-headless.\n");
         return kNormalEnd;
     }
-    mv::HeadlessOptions options;
-    options.writeFiles = true;
-    options.echoConsole = true;
-    std::string dir = ".", scriptPath, tail;
-    bool reduceFlashing = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--") {
-            for (int k = i + 1; k < argc; ++k) tail += (k > i + 1 ? " " : "") + std::string(argv[k]);
-            break;
-        } else if (arg == "--reduce-flashing") {
-            reduceFlashing = true;
-        } else if (arg == "--dir" && hasValue) {
-            dir = argv[++i];
-        } else if (arg == "--script" && hasValue) {
-            scriptPath = argv[++i];
-        } else if (arg == "--out" && hasValue) {
-            options.outDir = argv[++i];
-        } else if (arg == "--start" && hasValue) {
-            if (!ParseClock(argv[++i], options.start_s)) return Usage();
-        } else if (arg == "--limit" && hasValue) {
-            char* end = nullptr;
-            const char* text = argv[++i];
-            options.limit_s = std::strtod(text, &end);
-            if (*text == '\0' || *end != '\0' || !std::isfinite(options.limit_s) || options.limit_s <= 0)
-                return Usage();
-        } else {
-            return Usage();
-        }
-    }
+    Arguments a;
+    if (!ParseArguments(argc, argv, a)) return Usage();
+    mv::HeadlessOptions& options = a.options;
+    const std::string& dir = a.dir;
 
     std::vector<mv::ScriptCommand> script;
-    if (!scriptPath.empty()) {
-        std::string text, error;
-        if (const std::string problem = mv::ReadScriptFile(scriptPath, text); !problem.empty()) {
-            std::fprintf(stderr, "moltivan-headless: script %s %s\n", mv::Printable(scriptPath).c_str(),
-                         problem.c_str());
-            return kBadArguments;
-        }
-        if (!mv::ParseScript(text, script, error)) {
-            std::fprintf(stderr, "moltivan-headless: %s: %s\n", mv::Printable(scriptPath).c_str(),
-                         error.c_str());
-            return kBadArguments;
-        }
-    }
+    if (!a.scriptPath.empty() && !ReadScript(a.scriptPath, script)) return kBadArguments;
     if (!PrepareOutFolder(options.outDir)) return kBadArguments;
     mv::RemoveStaleTemporaries(dir);
     mv::RemoveStaleTemporaries(options.outDir);
@@ -128,11 +145,9 @@ int main(int argc, char** argv) {
     host.SetScript(std::move(script));
     mv::Machine machine;
     machine.host = &host;
-    machine.directory = dir;
-    machine.commandTail = tail;
-    machine.reduceFlashing = reduceFlashing;
-    machine.coprocessor = true;
-    machine.random.seed(1);
+    // The same run every time: a coprocessor whatever this PC has, and the same random numbers.
+    mv::PrepareMachine(machine, {a.tail, dir, true, 1});
+    machine.reduceFlashing = a.reduceFlashing;
     mv::Program program(machine);
     mv::ProgramEnd end;
     try {

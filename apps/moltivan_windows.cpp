@@ -1,8 +1,10 @@
 // moltivan on Windows: the program in a window of its own, the text console drawn in it.
 
+#include "archive/cut_short.hpp"
 #include "platform/command_line.hpp"
 #include "platform/files.hpp"
 #include "platform/machine.hpp"
+#include "platform/machine_start.hpp"
 #include "platform/program_end.hpp"
 #include "platform/settings.hpp"
 #include "platform/win32/win32_host.hpp"
@@ -11,9 +13,7 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <exception>
-#include <random>
 #include <string>
 
 namespace {
@@ -46,11 +46,11 @@ int main(int argc, char** argv) {
     const mv::Settings settings = mv::LoadSettings("moltivan");
     mv::Machine m;
     mv::Win32Host host(settings);
-    for (int i = 1; i < argc; ++i) m.commandTail += (i > 1 ? " " : "") + std::string(argv[i]);
-    m.directory = ".";
-    const auto now = std::chrono::system_clock::now().time_since_epoch().count();
-    std::seed_seq seed{static_cast<uint32_t>(now), static_cast<uint32_t>(static_cast<uint64_t>(now) >> 32)};
-    m.random.seed(seed);
+    mv::PrepareMachine(m, {mv::CommandTail(argc, argv), ".", mv::HasCoprocessor(), mv::ClockSeed()});
+    mv::RemoveStaleTemporaries(m.directory);
+    // The program reads a cut archive as it always did; the user hears of it once, here.
+    if (const std::string cut = mv::CutShortMessage(mv::BlocksPastEnd(m)); !cut.empty())
+        Tell("moltivan: " + cut, MB_ICONWARNING);
     m.reduceFlashing = settings.reduceFlashing;
     if (!host.Start(m)) {
         Tell("The window cannot be opened.", MB_ICONERROR);

@@ -6,7 +6,7 @@ set(DEMO_ARCHIVE ${DEMO_DIR}/MOLTIVAN.DAT)
 
 file(GLOB DEMO_ART_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/demo_art/*.cpp)
 add_executable(demo-art ${DEMO_ART_SOURCES})
-target_link_libraries(demo-art PRIVATE moltivan-core)
+target_link_libraries(demo-art PRIVATE moltivan_platform)
 
 add_custom_command(
   OUTPUT ${DEMO_SRC_DIR}/demo-art.stamp

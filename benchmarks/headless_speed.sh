@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Times moltivan-headless on one scripted session, as simulated time against real time, and its peak
-# memory; given a second build, runs the two in turn so that both see the same load.
-# Usage: benchmarks/headless_speed.sh BUILD_DIR [OTHER_BUILD_DIR] [RUNS]
-#   BUILD_DIR, OTHER_BUILD_DIR: Release builds with moltivan-headless and demo/MOLTIVAN.DAT
-#   RUNS: sessions timed for each build, 20 unless given
+# memory; given other builds, runs them in turn with it so that all see the same load.
+# Usage: benchmarks/headless_speed.sh BUILD_DIR [OTHER_BUILD_DIR...]
+#   each a Release build with moltivan-headless and demo/MOLTIVAN.DAT
+# HEADLESS_RUNS: sessions timed for each build, 20 unless given
 set -u
-builds=("$(cd "${1:?usage: headless_speed.sh BUILD_DIR [OTHER_BUILD_DIR] [RUNS]}" && pwd)")
-[ -n "${2:-}" ] && builds+=("$(cd "$2" && pwd)")
-runs=${3:-20}
+builds=() names=()
+for dir in "${@:?usage: headless_speed.sh BUILD_DIR [OTHER_BUILD_DIR...]}"; do
+  builds+=("$(cd "$dir" && pwd)") names+=("$dir")
+done
+runs=${HEADLESS_RUNS:-20}
 for build in "${builds[@]}"; do
   for file in "$build/moltivan-headless" "$build/demo/MOLTIVAN.DAT"; do
     [ -e "$file" ] || { echo "missing $file"; exit 1; }
@@ -89,7 +91,7 @@ done
 for b in "${!builds[@]}"; do
   virtual=$(awk 'END { print $1 }' "$work/run-$b/report.txt")
   ending=$(awk 'END { print $3 }' "$work/run-$b/report.txt")
-  label=$([ "$b" = 0 ] && echo "moltivan-headless, scripted session:    " || echo "the same beside it, ${builds[$b]##*/}:")
+  label=$([ "$b" = 0 ] && echo "moltivan-headless, scripted session:    " || echo "the same, ${names[$b]}:")
   sort -n "$work/times-$b" | awk -v v="$virtual" -v e="$ending" -v l="$label" -v n="$runs" '
     { t[NR] = $1 }
     END {

@@ -1,5 +1,6 @@
 // retrace-pacing [SECONDS]: how evenly the real host paces retraces in graphics mode (needs a
 // display, e.g. Xvfb). Prints the measured rate and its deviation from 60 Hz.
+#include "platform/machine_start.hpp"
 #include "platform/sdl/sdl_host.hpp"
 #include "platform/timing.hpp"
 #include "platform/vga.hpp"
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
     char* args[] = {name, nullptr};
     mv::Machine m;
     mv::SdlHost host;
-    mv::PrepareMachine(m, 1, args);
+    mv::PrepareMachine(m, {mv::CommandTail(1, args), ".", mv::HasCoprocessor(), mv::ClockSeed()});
     host.Start(m);
     mv::SetGraphicsMode(m);
     const int frames = static_cast<int>(seconds * 60);

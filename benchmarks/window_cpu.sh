@@ -2,26 +2,32 @@
 # CPU and memory of moltivan's window beside DOSBox, under Xvfb, side by side in one run and repeated.
 # Subjects: moltivan with each presenter (MOLTIVAN_PRESENTER=gpu|surface), and DOSBox running two DOS
 # programs of ours (dos_poll.asm, then dos_fade.asm, built with nasm). Sizes: a 640 x 480 and a
-# 1280 x 960 window, and full screen on a 1366 x 768 screen (DOSBox's own full screen; moltivan's
-# window moved and sized over the whole screen). For each: CPU of one core (utime + stime
-# of all threads, from /proc/PID/stat) while idle, during cross-fades (a cursor key every 0.3 s) and
-# during the wave animation; Xvfb's own CPU over the same spans; peak resident memory (VmHWM).
+# 1280 x 960 window, and full screen on screens of 1366 x 768, 1920 x 1080 and 2560 x 1440 (the
+# program's own full screen, fullscreen = 1, on an X server without a window manager; DOSBox's own
+# full screen). For each: CPU of one core (utime + stime of all threads, from /proc/PID/stat) while
+# idle, during cross-fades (a cursor key every 0.3 s), during the wave animation and while a picture
+# fades in and out (Return and Escape every 1.5 s); Xvfb's own CPU over the same spans; peak
+# resident memory (VmHWM); the load average of the machine at the start of every round.
 # DOSBox idles in dos_poll (a key and mouse polling loop) and animates in dos_fade (16 colour
-# registers after every retrace) for both animation spans, the keys of the cross-fade span included.
+# registers after every retrace) for all animation spans, the keys of the cross-fade span included.
 # Usage: benchmarks/window_cpu.sh BUILD_DIR [SECONDS]
 #   SECONDS: length of each animation span, 10 unless given; the idle span is twice as long, since
 #   one clock tick of the kernel's accounting is 0.1 % of a core over 10 s
-# FIGURES_ROUNDS: repetitions (3); FIGURES_SIZES: any of "640x480 1280x960 full1366" (all three);
+# FIGURES_ROUNDS: repetitions (3); FIGURES_SIZES: any of "640x480 1280x960 full1366 full1920
+# full2560" (all five); FIGURES_PRESENTERS: "gpu surface" unless given (gpu without a graphics card
+# is Mesa's llvmpipe, tens of times dearer);
 # FIGURES_CYCLES: DOSBox's fixed cycles (10000); FIGURES_SHOTS: a folder for a screenshot of every
 # subject at every size in the first round (the browser, and the wave animation); FIGURES_RESULTS: a
-# file for every single figure, tab-separated (round, size, subject, figure, value).
+# file for every single figure, tab-separated (round, size, subject, figure, value); FIGURES_PRESENTERS:
+# the presenters measured ("gpu surface"); FIGURES_BEFORE: another build, whose surface presenter is
+# measured beside them as the subject "before".
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: window_cpu.sh BUILD_DIR [SECONDS]}" && pwd)
 seconds=${2:-10}
 idle_seconds=$((seconds * 2))
 rounds=${FIGURES_ROUNDS:-3}
-sizes=${FIGURES_SIZES:-640x480 1280x960 full1366}
+sizes=${FIGURES_SIZES:-640x480 1280x960 full1366 full1920 full2560}
 cycles=${FIGURES_CYCLES:-10000}
 shots=${FIGURES_SHOTS:-}
 archive="$build/demo/MOLTIVAN.DAT"
@@ -43,8 +49,10 @@ trap cleanup EXIT
 results="$work/results.tsv" # round, size, subject, figure, value
 touch "$results"
 
-presenters="gpu surface"
-grep -q "presenter = surface" "$build/moltivan" || presenters=gpu
+presenters=${FIGURES_PRESENTERS:-gpu surface}
+grep -q "moltivan: %s presenter" "$build/moltivan" || presenters=gpu
+before=${FIGURES_BEFORE:+$(cd "$FIGURES_BEFORE" && pwd)}
+loads="$work/loads.txt"
 surface_skip="skipped: this build has one presenter (no MOLTIVAN_PRESENTER), measured as moltivan-gpu"
 dosbox_skip=""
 if ! command -v dosbox > /dev/null; then
@@ -89,6 +97,14 @@ peak() { # round size subject
   awk -v r="$1" -v s="$2" -v w="$3" '/VmHWM/ { printf "%s\t%s\t%s\tpeak\t%.1f\n", r, s, w, $2 / 1024 }' \
     "/proc/$pid/status" >> "$results"
 }
+pictures() {
+  for _ in $(seq $((seconds / 3))); do
+    xdotool key Return
+    sleep 1.5
+    xdotool key Escape
+    sleep 1.5
+  done
+}
 fades() {
   local key=Down
   for _ in $(seq $((seconds * 10 / 3))); do
@@ -127,23 +143,20 @@ mkfifo "$work/keys"
 sleep 100000 > "$work/keys" &
 feeder=$!
 
-moltivan_figures() { # round size presenter
-  local round=$1 size=$2 subject="moltivan-$3" chosen
+moltivan_figures() { # round size presenter [build]
+  local round=$1 size=$2 subject="moltivan-$3" chosen program="${4:-$build}/moltivan"
+  [ -n "${4:-}" ] && subject=before
   rm -rf "$work/window"
   mkdir -p "$work/window"
   cp "$archive" "$work/window/"
   # A settings file or variable of the user's must not change the window.
-  (cd "$work/window" && exec env -u MOLTIVAN_FULLSCREEN -u MOLTIVAN_SCALE XDG_CONFIG_HOME="$work/config" \
-    MOLTIVAN_PRESENTER="$3" MOLTIVAN_VERBOSE=1 "$build/moltivan" q < "$work/keys" > "$work/window.txt" \
+  local full=0
+  case $size in full*) full=1 ;; esac
+  (cd "$work/window" && exec env -u MOLTIVAN_SCALE XDG_CONFIG_HOME="$work/config" MOLTIVAN_FULLSCREEN=$full \
+    MOLTIVAN_PRESENTER="$3" MOLTIVAN_VERBOSE=1 "$program" q < "$work/keys" > "$work/window.txt" \
     2> "$work/window-err.txt") &
   pid=$!
   find_window '^moltivan$' || { echo "  no moltivan window: $(cat "$work/window-err.txt")"; pid=""; return; }
-  # Xvfb has no window manager to act on Alt+Enter; a borderless window covering the screen is what
-  # the program's full screen is.
-  if [ "$size" = full1366 ]; then
-    xdotool windowmove "$window" 0 0 windowsize "$window" 1366 768
-    sleep 1
-  fi
   chosen=$(tr -d "\r" < "$work/window-err.txt" | grep -i -m1 presenter)
   [ "$round" = 1 ] && echo "  $subject at $size: window $(window_size); ${chosen:-the build prints no presenter}"
   sleep 2 # the fade-in and the first description
@@ -157,8 +170,15 @@ moltivan_figures() { # round size presenter
   sleep 1
   measure "$round" "$size" "$subject" waves sleep "$seconds"
   shot "$subject-$size-waves"
-  peak "$round" "$size" "$subject"
   xdotool key --delay 300 space Escape
+  sleep 1
+  # Grafik und Kunst > Fraktale > Apfelmännchen, opened and closed: the picture fades in and out.
+  xdotool key --delay 100 Home Down Down Down Down Down Down Return Down Return Down
+  sleep 1
+  measure "$round" "$size" "$subject" pictures pictures
+  shot "$subject-$size-picture"
+  peak "$round" "$size" "$subject"
+  xdotool key Escape
   sleep 1
   xdotool key Escape
   stop_subject
@@ -168,7 +188,7 @@ dosbox_figures() { # round size
   local round=$1 size=$2 subject=dosbox full=false scaler=normal1x
   case $size in
   1280x960) scaler="normal2x forced" ;;
-  full1366) full=true ;;
+  full*) full=true ;;
   esac
   # Sound, MIDI and the speaker are off: under Xvfb there is no audio device, and moltivan's
   # window figures include no sound either.
@@ -219,26 +239,35 @@ EOF
   sleep 1
   measure "$round" "$size" "$subject" fades fades
   measure "$round" "$size" "$subject" waves sleep "$seconds"
+  measure "$round" "$size" "$subject" pictures sleep "$seconds"
   shot "dosbox-$size-fade"
   peak "$round" "$size" "$subject"
   xdotool key Escape
   stop_subject
 }
 
-screen_of() { case $1 in 640x480) echo 800x600x24 ;; 1280x960) echo 1600x1200x24 ;; full1366) echo 1366x768x24 ;; esac; }
-label_of() { case $1 in full1366) echo "1366x768 full screen" ;; *) echo "$1 window" ;; esac; }
+screen_of() {
+  case $1 in 640x480) echo 800x600x24 ;; 1280x960) echo 1600x1200x24 ;; full*) echo "$(label_of "$1" | cut -d' ' -f1)x24" ;; esac
+}
+label_of() {
+  case $1 in full1366) echo "1366x768 full screen" ;; full1920) echo "1920x1080 full screen" ;;
+    full2560) echo "2560x1440 full screen" ;; *) echo "$1 window" ;; esac
+}
 
 for round in $(seq "$rounds"); do
-  echo "round $round of $rounds"
+  load=$(cut -d' ' -f1-3 /proc/loadavg)
+  echo "$load" >> "$loads"
+  echo "round $round of $rounds (load average $load)"
   for size in $sizes; do
     start_xvfb "$(screen_of "$size")"
-    if [ "$round" = 1 ] && [ "$size" != full1366 ]; then
+    if [ "$round" = 1 ] && [ "${size#full}" = "$size" ]; then
       for presenter in $presenters; do
         echo "  retrace pacing over $seconds s, presenter $presenter, $size window: $(MOLTIVAN_PRESENTER=$presenter \
           "$build/benchmarks/retrace-pacing" "$seconds" 2>&1 | tail -1)"
       done
     fi
     for presenter in $presenters; do moltivan_figures "$round" "$size" "$presenter"; done
+    [ -n "$before" ] && moltivan_figures "$round" "$size" surface "$before"
     [ -z "$dosbox_skip" ] && dosbox_figures "$round" "$size"
   done
 done
@@ -259,30 +288,34 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b == 0) p
 
 echo
 echo "Medians of $rounds rounds (lowest-highest), % of one core over $seconds s ($idle_seconds s idle); peak resident memory in MB"
-printf '%-22s %-18s %-18s %-18s %-18s %-16s %-16s %s\n' size subject idle cross-fades waves "Xvfb, fades" "Xvfb, waves" "peak MB"
+echo "Load average (1, 5, 15 minutes) at the start of each round: $(paste -sd';' "$loads" | sed 's/;/; /g')"
+printf '%-22s %-18s %-18s %-18s %-18s %-18s %-16s %-16s %-16s %s\n' size subject idle cross-fades pictures waves \
+  "Xvfb, fades" "Xvfb, pictures" "Xvfb, waves" "peak MB"
 for size in $sizes; do
-  for subject in moltivan-gpu moltivan-surface dosbox; do
+  for subject in moltivan-gpu moltivan-surface ${before:+before} dosbox; do
     skip=""
     [ "$subject" = dosbox ] && skip=$dosbox_skip
     [ "$subject" = moltivan-surface ] && [ "$presenters" = gpu ] && skip=$surface_skip
+    case " $presenters " in *" ${subject#moltivan-} "*) ;; *) [ "$subject" != dosbox ] && skip="not measured (FIGURES_PRESENTERS)" ;; esac
     if [ -n "$skip" ]; then
       printf '%-22s %-18s %s\n' "$(label_of "$size")" "$subject" "$skip"
       continue
     fi
-    printf '%-22s %-18s %-18s %-18s %-18s %-16s %-16s %s\n' "$(label_of "$size")" "$subject" \
+    printf '%-22s %-18s %-18s %-18s %-18s %-18s %-16s %-16s %-16s %s\n' "$(label_of "$size")" "$subject" \
       "$(summary "$size" "$subject" idle)" "$(summary "$size" "$subject" fades)" \
-      "$(summary "$size" "$subject" waves)" "$(summary "$size" "$subject" fades-xvfb)" \
+      "$(summary "$size" "$subject" pictures)" "$(summary "$size" "$subject" waves)" \
+      "$(summary "$size" "$subject" fades-xvfb)" "$(summary "$size" "$subject" pictures-xvfb)" \
       "$(summary "$size" "$subject" waves-xvfb)" "$(summary "$size" "$subject" peak)"
   done
 done
 
 echo
-echo "Ratios of the medians (idle, cross-fades, waves, peak memory)"
+echo "Ratios of the medians (idle, cross-fades, pictures, waves, peak memory)"
 for size in $sizes; do
-  for pair in "moltivan-surface dosbox" "moltivan-gpu dosbox" "moltivan-gpu moltivan-surface"; do
+  for pair in "moltivan-surface dosbox" "moltivan-gpu dosbox" "moltivan-gpu moltivan-surface" ${before:+"moltivan-surface before"}; do
     read -r a b <<< "$pair"
     line=""
-    for figure in idle fades waves peak; do line="$line $(ratio "$(median "$size" "$a" "$figure")" "$(median "$size" "$b" "$figure")")"; done
+    for figure in idle fades pictures waves peak; do line="$line $(ratio "$(median "$size" "$a" "$figure")" "$(median "$size" "$b" "$figure")")"; done
     printf '%-22s %-36s %s\n' "$(label_of "$size")" "$a : $b" "$line"
   done
 done
@@ -295,10 +328,12 @@ goal() { # text value limit
     else printf "%-52s %5.1f against %s: %s\n", t ":", v, l, (v <= l ? "met" : "not met") }'
 }
 for figure in fades waves; do
-  goal "$figure, 1280x960 window, % of a core" "$(median 1280x960 moltivan-surface "$figure")" 2.5
-  goal "$figure, 1366x768 full screen, % of a core" "$(median full1366 moltivan-surface "$figure")" 5
+  goal "$figure, 1280x960 window, % of a core" "$(median 1280x960 moltivan-surface "$figure")" 2.0
 done
 for size in $sizes; do
+  for figure in fades pictures waves; do
+    goal "$figure, $(label_of "$size"), % of a core" "$(median "$size" moltivan-surface "$figure")" 2.5
+  done
   goal "idle, $(label_of "$size"), % of a core" "$(median "$size" moltivan-surface idle)" 0.3
   goal "peak memory, $(label_of "$size"), MB" "$(median "$size" moltivan-surface peak)" 30
 done

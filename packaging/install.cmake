@@ -72,8 +72,9 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/moltivan.conf.example ${CMAKE_CURRENT_LI
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # `cpack -G DEB` in the build folder: a Debian package of the install above, its dependencies
-# worked out by dpkg-shlibdeps. Debian keeps the programs of its games section in /usr/games, so
-# a build for the package is configured with -DCMAKE_INSTALL_BINDIR=games.
+# worked out by dpkg-shlibdeps. Debian keeps the programs of its games section in /usr/games: a
+# build configured with bin/ (the default) has them moved there in the package, so the package is
+# the same whether or not it was configured with -DCMAKE_INSTALL_BINDIR=games.
 set(CPACK_PACKAGE_NAME moltivan)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "moltivan developers <moltivan@users.noreply.github.com>")
@@ -94,4 +95,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+if(CMAKE_INSTALL_BINDIR STREQUAL "bin")
+  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/games_dir.cmake)
+endif()
 include(CPack)

@@ -1,5 +1,10 @@
 #!/usr/bin/env bash
-# Fails, naming the lines, when a tracked C++ source differs from what clang-format makes of it.
+# The format check: fails, naming the lines, when a tracked C++ source differs from what clang-format
+# makes of it, when shellcheck finds fault with a script of scripts/ or tests/, or when clang-tidy
+# finds a function too long or too involved (.clang-tidy) in a C++ file of src/, apps/ or tools/
+# that the change touches: against the merge base with main, or the last commit when that is all
+# there is (as in CI's fresh clone of main). MOLTIVAN_TIDY_BUILD names a configured build for
+# clang-tidy's compile commands (build-test unless set; configured with the test preset if missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if git rev-parse --is-inside-work-tree > /dev/null 2>&1; then
@@ -7,3 +12,31 @@ if git rev-parse --is-inside-work-tree > /dev/null 2>&1; then
 else
   find src apps tools tests fuzz benchmarks -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' -o -name '*.cc' \) -print0
 fi | xargs -0 clang-format --dry-run --Werror
+
+find scripts tests -name '*.sh' -print0 | xargs -0 shellcheck
+
+git rev-parse --is-inside-work-tree > /dev/null 2>&1 || exit 0
+base=$(git merge-base HEAD main 2>/dev/null || true)
+if [ -z "$base" ] || [ "$base" = "$(git rev-parse HEAD)" ]; then
+  base=$(git rev-parse --verify --quiet HEAD~1 || true)
+fi
+[ -n "$base" ] || exit 0
+# The web and Windows hosts need Emscripten's and Windows' headers, which a native build does not have.
+mapfile -t changed < <(git diff --name-only --diff-filter=AMR "$base" -- 'src/*.cpp' 'apps/*.cpp' 'tools/*.cpp' |
+  grep -v -e '^src/platform/web/' -e '^apps/moltivan_web\.cpp$' -e '^src/platform/win32/' -e '^apps/moltivan_windows\.cpp$' || true)
+[ ${#changed[@]} -gt 0 ] || exit 0
+build=${MOLTIVAN_TIDY_BUILD:-build-test}
+[ -f "$build/compile_commands.json" ] || cmake --preset test -B "$build" > /dev/null
+report=$(printf '%s\0' "${changed[@]}" |
+  xargs -0 -n 4 -P "$(nproc)" clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option 2>/dev/null || true)
+# The functions scripts/tidy-known.txt names were that long before the check came; anything else fails.
+found=$(grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): ' <<< "$report" | sed "s|^$PWD/||" |
+  while IFS= read -r line; do
+    function=$(sed -n "s/.*function '\([^']*\)'.*/\1/p" <<< "$line")
+    grep -qxF "${line%%:*} $function" scripts/tidy-known.txt || echo "$line"
+  done || true)
+if [ -n "$found" ]; then
+  echo "$found"
+  echo "clang-tidy: split these functions (.clang-tidy has the limits)" >&2
+  exit 1
+fi

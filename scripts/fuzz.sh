@@ -14,9 +14,11 @@ shift || true
 all=(fuzz_catalogue fuzz_pane fuzz_text_viewer fuzz_picture fuzz_pcx_export fuzz_session fuzz_dat fuzz_settings)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
-# Coverage instrumentation for the core and the tool as well, not only for the targets themselves.
-CC=clang CXX=clang++ cmake -S . -B "$build" -DMOLTIVAN_FUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS -fsanitize=fuzzer-no-link" >/dev/null
+# The fuzz preset instruments the core and the tool for coverage as well, not only the targets, but
+# for the drawing primitives (fuzz/coverage-ignore.txt).
+cmake --preset fuzz -B "$build" \
+  "-DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS -fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=$PWD/fuzz/coverage-ignore.txt" \
+  >/dev/null
 cmake --build "$build" -j"$jobs" --target "${targets[@]}"
 
 seeds="$build/seeds"
@@ -40,26 +42,35 @@ for a in "$seeds"/archive/*; do
   done
 done
 
+# Archives up to the largest of the tests' (the damaged-archive table's, 263 KB) stay whole, the
+# demo archive keeps its index, resources and first entries, and mutations stay that small; the
+# settings reader reads at most 64 KB.
+# The targets' folders and exports in memory where there is such a place: each export ends with fsync.
+[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 status=0
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   case $target in
-    fuzz_picture|fuzz_pcx_export) seed="$seeds/positioned" ;;
-    fuzz_settings) seed="$seeds/settings" ;;
-    *) seed="$seeds/archive" ;;
+    fuzz_picture|fuzz_pcx_export) seed="$seeds/positioned" options=(-max_len=270004 -dict=fuzz/archive.dict) ;;
+    fuzz_settings) seed="$seeds/settings" options=(-max_len=65536) ;;
+    *) seed="$seeds/archive" options=(-max_len=270000 -dict=fuzz/archive.dict) ;;
   esac
   # A target's words, when it has a dictionary of them: fuzz/NAME.dict for fuzz_NAME.
   dict=()
   [ -f "fuzz/${target#fuzz_}.dict" ] && dict=(-dict="fuzz/${target#fuzz_}.dict")
   echo "== $target for ${seconds}s"
   # -close_fd_mask=1: the archive tool's reports on standard output would drown the fuzzer's own.
-  if ! "$build/fuzz/$target" -max_total_time="$seconds" -max_len=700000 -rss_limit_mb=2048 -timeout=60 \
+  if ! "$build/fuzz/$target" -max_total_time="$seconds" "${options[@]}" -rss_limit_mb=2048 -timeout=60 \
        -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$build/$target-" ${dict[@]+"${dict[@]}"} "$corpus" "$seed" \
        >"$build/$target.log" 2>&1; then
     status=1
     echo "$target found a fault; see $build/$target.log"
   fi
-  grep -E "^#[0-9]+.*(DONE|pulse)|stat::number_of_executed_units|stat::peak_rss|cov:" "$build/$target.log" | tail -n 3
+  awk -v t="$target" '/^#[0-9]+.*(DONE|pulse|INITED|NEW|REDUCE)/ { for (i = 1; i < NF; i++) if ($i == "cov:") cov = $(i + 1) }
+    /^Done [0-9]+ runs in/ { runs = $2; secs = $5 }
+    /stat::peak_rss_mb/ { rss = $2 }
+    END { printf "%s: %d inputs in %d s, %.0f inputs/s, coverage %s edges, peak %s MB\n",
+            t, runs, secs, (secs > 0 ? runs / secs : runs), cov, rss }' "$build/$target.log"
 done
 exit $status

@@ -48,6 +48,8 @@ test_packages=(
   libbenchmark-dev
   clang
   clang-format
+  clang-tidy
+  shellcheck
   libclang-rt-14-dev
   xvfb
   xdotool

@@ -4,10 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/step.sh
-step_log=build-logs/run.log
+step_log="build-logs/run.log"
 ./scripts/install-deps.sh build
 [ -n "${MOLTIVAN_DEPS_SIMULATE:-}" ] && exit 0
-step "configuring..." cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLTIVAN_TESTS=OFF
-step "building..." cmake --build build -j"$(nproc)"
+step "configuring..." cmake --preset dev
+step "building..." cmake --build --preset dev -j"$(nproc)"
 cd build/demo
 exec ../moltivan "$@"

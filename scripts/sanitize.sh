@@ -4,16 +4,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${MOLTIVAN_SANITIZE_BUILD:-build-asan}
 jobs=${MOLTIVAN_JOBS:-$(nproc)}
-# The library's own bounds checks catch overruns inside one object (a plane of the screen), which
-# AddressSanitizer cannot see.
-CC=clang CXX=clang++ cmake -S . -B "$build" -DMOLTIVAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS >/dev/null
+# The asan preset adds the library's own bounds checks (-D_GLIBCXX_ASSERTIONS): they catch overruns
+# inside one object (a plane of the screen), which AddressSanitizer cannot see.
+cmake --preset asan -B "$build" >/dev/null
 cmake --build "$build" -j"$jobs"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The tests of the real window and terminal, as tests/CMakeLists.txt runs them alone.
-window='^shell\.((sdl_|e2e_|web_).*|.*xvfb.*)$'
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --test-dir "$build" --output-on-failure -j"$jobs" -E "$window"
+# The tests of a real window, terminal or browser, which tests/CMakeLists.txt runs alone.
+realtime='window|terminal|browser'
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --test-dir "$build" --output-on-failure -j"$jobs" -LE "$realtime"
 # The SDL build's system libraries (D-Bus, X, GL drivers) keep allocations to the end and are
 # unloaded before the leak check could name them, so those tests run without it; one at a time,
 # since each waits in real time for its window and terminal, and several at once can miss those waits.
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest --test-dir "$build" --output-on-failure -j1 -R "$window"
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest --test-dir "$build" --output-on-failure -j1 -L "$realtime"

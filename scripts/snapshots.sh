@@ -15,7 +15,7 @@ shot() {
   rm -rf "$work/dir" "$work/out"
   mkdir -p "$work/dir" "$work/out"
   cp "$build/demo/MOLTIVAN.DAT" "$work/dir/"
-  "$build/moltivan-headless" --dir "$work/dir" --out "$work/out" --script - --limit "$limit" -- $tail >/dev/null
+  "$build/moltivan-headless" --dir "$work/dir" --out "$work/out" --script - --limit "$limit" -- ${tail:+"$tail"} >/dev/null
   cp "$work/out/$name.png" "$images/$name.png"
   echo "docs/images/$name.png"
 }

@@ -4,11 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/step.sh
-step_log=build-logs/test.log
+step_log="build-logs/test.log"
 ./scripts/install-deps.sh test
 step "checking the format..." ./scripts/check-format.sh
 build=${MOLTIVAN_TEST_BUILD:-build-test}
-step "configuring..." cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLTIVAN_WERROR=ON -DMOLTIVAN_TESTS=ON
+step "configuring..." cmake --preset test -B "$build"
 step "building..." cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 # The Windows build, cross-compiled once, and its tests under Wine; 77 when it cannot run here.

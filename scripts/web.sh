@@ -15,10 +15,10 @@ usage() {
 build_site() {
   "$root/scripts/install-deps.sh" web
   # The console font and the demo archive are made by native tools.
-  # Without the tests: a machine with only the web packages has no GoogleTest.
-  cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLTIVAN_TESTS=OFF > /dev/null
+  # The dev preset has no tests: a machine with only the web packages has no GoogleTest.
+  cmake --preset dev -S "$root" -B "$native" > /dev/null
   cmake --build "$native" --target demo-archive -j"$(nproc)"
-  emcmake cmake -S "$root" -B "$web" -DCMAKE_BUILD_TYPE=Release -DMOLTIVAN_NATIVE_BUILD="$native" > /dev/null
+  cmake --preset web -S "$root" -B "$web" -DMOLTIVAN_NATIVE_BUILD="$native" > /dev/null
   cmake --build "$web" --target web -j"$(nproc)"
 }
 

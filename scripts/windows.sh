@@ -73,8 +73,8 @@ build_deps() {
 
 build_tree() {
   build_deps
-  step "configuring the Windows build..." cmake -S "$root" -B "$tree" "${cross[@]}" \
-    -DCMAKE_BUILD_TYPE=Release -DMOLTIVAN_WERROR=ON -DMOLTIVAN_TESTS=ON
+  step "configuring the Windows build..." cmake -S "$root" --preset windows -B "$tree" \
+    -DMOLTIVAN_WINDOWS_DEPS="$deps/prefix"
   step "building for Windows..." cmake --build "$tree" -j"$jobs"
 }
 

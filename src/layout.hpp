@@ -1,8 +1,19 @@
 #pragma once
-// Where things stand on the 640 x 480 screen of the browser and the viewer: the message strip in
-// the button band and the pointer zones of both.
+// Where things stand on the 640 x 480 screen of the browser and the viewer: the rows of the list,
+// the message strip in the button band and the pointer zones of both.
 
 namespace mv {
+
+// The browser's list, the description pane and the text viewer's page: 25 text rows of 16 pixel
+// rows from pixel row 40 to 439.
+constexpr int kListTop = 40;
+constexpr int kListRowHeight = 16;
+constexpr int kListRows = 25;
+constexpr int kListLastRow = kListRows - 1;
+constexpr int kListBottom = kListTop + kListRowHeight * kListRows - 1;
+constexpr int ListRowY(int row) {
+    return kListTop + kListRowHeight * row;
+}
 
 // The message strip: 16 pixel rows from row 456, byte columns 10 to 69.
 constexpr int kMessageRow = 456;
@@ -19,7 +30,7 @@ struct Zone {
 };
 
 // The browser's zones.
-constexpr Zone kListZone{0, 40, 306, 439};
+constexpr Zone kListZone{0, kListTop, 306, kListBottom};
 constexpr Zone kTitleZone{0, 0, 639, 31};
 constexpr Zone kScrollUpZone{2, 448, 30, 477};
 constexpr Zone kScrollDownZone{33, 448, 61, 477};

@@ -50,6 +50,14 @@ for actual in "$work/out"/*.txt; do
   case "$name" in stdout.txt|report.txt|status.txt) continue ;; esac
   compare_text "$expected/$name" "$actual"
 done
+# A golden no snap of the script makes any more (a snap renamed or removed) is stale: nothing checks it.
+for golden in "$expected"/*.png "$expected"/*.txt; do
+  [ -e "$golden" ] || continue
+  case "$golden" in *-ACTUAL.png) continue ;; esac
+  if [ ! -e "$work/out/$(basename "$golden")" ]; then
+    echo "golden not made by the script: $golden (scripts/update-goldens.sh removes it)"; failed=1
+  fi
+done
 if [ -d "$expected/files" ]; then
   for golden in "$expected/files"/*; do
     name=$(basename "$golden")

@@ -52,11 +52,3 @@ function(moltivan_windows_tool target)
   set_property(SOURCE ${MOLTIVAN_WINDOWS_DIR}/manifest.rc APPEND PROPERTY OBJECT_DEPENDS
                ${MOLTIVAN_WINDOWS_DIR}/moltivan.manifest)
 endfunction()
-
-# The program itself: a window program, without a console window.
-function(moltivan_windows_window_program)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/win32/*.cpp)
-  add_executable(moltivan WIN32 ${CMAKE_SOURCE_DIR}/apps/moltivan_windows.cpp ${sources})
-  target_link_libraries(moltivan PRIVATE moltivan-core winmm gdi32 user32)
-  moltivan_windows_program(moltivan)
-endfunction()

@@ -1,6 +1,7 @@
 # step MESSAGE COMMAND...: prints MESSAGE, runs COMMAND with its output appended to $step_log, and
 # on failure shows the log's tail and ends the script with the command's status.
 step() {
+  : "${step_log:?step needs step_log, the log to append to}"
   local message=$1 status=0
   shift
   echo "$message"

@@ -50,21 +50,50 @@ constexpr int UnicodeToCp437(char32_t c) {
     return -1;
 }
 
-// The character that starts at utf8[i]; i moves past it. A sequence cut short takes what it has.
+// Bytes of a UTF-8 sequence from its lead byte, 0 for a byte that cannot lead one.
+constexpr size_t Utf8Length(uint8_t lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+struct Utf8Character {
+    char32_t c = 0;
+    size_t length = 0; // bytes it takes; 0 while the text ends inside it
+    bool valid = false;
+};
+
+// The UTF-8 character at the start of utf8: invalid (taking one byte) for a byte that cannot lead a
+// sequence, a sequence broken by a byte that does not continue it, an overlong form or a surrogate.
+constexpr Utf8Character FirstUtf8(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    const auto lead = static_cast<uint8_t>(utf8[0]);
+    const size_t length = Utf8Length(lead);
+    if (length == 0) return {lead, 1, false};
+    if (utf8.size() < length) return {0, 0, false};
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        const auto t = static_cast<uint8_t>(utf8[i]);
+        if ((t & 0xC0) != 0x80) return {lead, 1, false};
+        c = (c << 6) | (t & 0x3F);
+    }
+    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {lead, 1, false};
+    return {c, length, true};
+}
+
+// The character that starts at utf8[i]; i moves past it. A byte that is no valid UTF-8 counts as
+// one character that code page 437 does not have.
 constexpr char32_t NextUtf8(std::string_view utf8, size_t& i) {
-    const auto b = static_cast<uint8_t>(utf8[i]);
-    char32_t c = b;
-    size_t extra = 0;
-    if (b >= 0xF0)
-        c = b & 0x07, extra = 3;
-    else if (b >= 0xE0)
-        c = b & 0x0F, extra = 2;
-    else if (b >= 0xC0)
-        c = b & 0x1F, extra = 1;
+    const Utf8Character ch = FirstUtf8(utf8.substr(i));
+    if (ch.valid) {
+        i += ch.length;
+        return ch.c;
+    }
     ++i;
-    for (size_t k = 0; k < extra && i < utf8.size(); ++k, ++i)
-        c = (c << 6) | (static_cast<uint8_t>(utf8[i]) & 0x3F);
-    return c;
+    return 0xFFFD;
 }
 
 std::string Cp437ToUtf8(std::string_view cp437);

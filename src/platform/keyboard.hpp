@@ -6,10 +6,11 @@
 
 namespace mv {
 
-// Scan codes of the keys without a character.
+// The PC's scan codes of the keys without a character, as the BIOS gives them after a zero byte.
 namespace scan {
-constexpr uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, Home = 71, Up = 72, PageUp = 73, Left = 75, Right = 77,
-                  End = 79, Down = 80, PageDown = 81;
+constexpr uint8_t ShiftTab = 15, F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66,
+                  F9 = 67, F10 = 68, Home = 71, Up = 72, PageUp = 73, Left = 75, Right = 77, End = 79,
+                  Down = 80, PageDown = 81, Insert = 82, Delete = 83, F11 = 133, F12 = 134;
 }
 
 inline std::string ExtendedKey(uint8_t scanCode) {

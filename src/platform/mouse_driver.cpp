@@ -89,9 +89,9 @@ void MouseRelease(MouseDriver& mouse, uint16_t buttons) {
         mouse.latchedRelease = static_cast<uint16_t>(mouse.latchedRelease | (mouse.buttons & buttons));
 }
 
-void MouseDropButtons(MouseDriver& mouse) {
-    mouse.buttons = 0;
-    mouse.latchedRelease = 0;
+void MouseDropButtons(MouseDriver& mouse, uint16_t buttons) {
+    mouse.buttons = static_cast<uint16_t>(mouse.buttons & ~buttons);
+    mouse.latchedRelease = static_cast<uint16_t>(mouse.latchedRelease & ~buttons);
 }
 
 bool MouseVisible(const MouseDriver& mouse) {

@@ -24,8 +24,9 @@ void MouseMoveTo(MouseDriver& mouse, int x, int y);
 // one read has seen it, so a click between two polls still counts.
 void MousePress(MouseDriver& mouse, uint16_t buttons);
 void MouseRelease(MouseDriver& mouse, uint16_t buttons);
-// Host side: every button up at once, read or not (the window lost the focus, or a new one opened).
-void MouseDropButtons(MouseDriver& mouse);
+// Host side: buttons up at once, read or not (the window lost the focus, a new one opened, a click
+// the program will not read); all of them unless named.
+void MouseDropButtons(MouseDriver& mouse, uint16_t buttons = 0xFFFF);
 bool MouseVisible(const MouseDriver& mouse);
 
 } // namespace mv

@@ -1,7 +1,7 @@
 #include "platform/pixel_rows.hpp"
 
+#include "platform/colour.hpp"
 #include "platform/mouse_driver.hpp"
-#include "platform/render.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -118,11 +118,22 @@ void IndicesToPixels(const uint8_t* indices, int count, const PixelTable& t, uin
         PutPixelBytes(out + t.bytesPerPixel * i, t.pixel[indices[i] & 15], t.bytesPerPixel);
 }
 
-bool PointerRows(const MouseDriver& d, int& first, int& last) {
-    if (!MouseVisible(d)) return false;
-    first = std::max(d.y - d.hotY, 0);
-    last = std::min(d.y - d.hotY + 15, kScreenHeight - 1);
-    return first <= last && d.x - d.hotX + 15 >= 0 && d.x - d.hotX < kScreenWidth;
+PointerLook LookOf(const MouseDriver& d) {
+    if (!MouseVisible(d)) return {};
+    return {true, d.x, d.y, d.hotX, d.hotY, d.screenMask, d.cursorMask};
+}
+
+bool PointerRows(const PointerLook& look, int& first, int& last) {
+    if (!look.visible) return false;
+    first = std::max(look.y - look.hotY, 0);
+    last = std::min(look.y - look.hotY + 15, kScreenHeight - 1);
+    return first <= last && look.x - look.hotX + 15 >= 0 && look.x - look.hotX < kScreenWidth;
+}
+
+void AddPointerRows(std::bitset<kScreenHeight>& rows, const PointerLook& look) {
+    int first = 0, last = -1;
+    if (!PointerRows(look, first, last)) return;
+    for (int y = first; y <= last; ++y) rows.set(static_cast<size_t>(y));
 }
 
 void DrawPointerRow(const MouseDriver& d, int y, const uint8_t* rowIndices, const PixelTable& t,

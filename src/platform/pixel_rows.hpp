@@ -5,6 +5,7 @@
 #include "platform/machine.hpp"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 namespace mv {
@@ -22,8 +23,19 @@ std::array<uint32_t, 16> ArgbColours(const Vga& vga);
 
 void IndicesToPixels(const uint8_t* indices, int count, const PixelTable& t, uint8_t* out);
 
-// The rows the pointer covers when it is shown; false when it is hidden or off the screen.
-bool PointerRows(const MouseDriver& d, int& first, int& last);
+// What a host composes over the picture; a change of it needs its rows drawn again.
+struct PointerLook {
+    bool visible = false;
+    int16_t x = 0, y = 0, hotX = 0, hotY = 0;
+    std::array<uint16_t, 16> screenMask{}, cursorMask{};
+    bool operator==(const PointerLook&) const = default;
+};
+
+PointerLook LookOf(const MouseDriver& d);
+// The rows a pointer look covers; false when it is hidden or off the screen.
+bool PointerRows(const PointerLook& look, int& first, int& last);
+// Marks the rows a pointer look covers, to be drawn again.
+void AddPointerRows(std::bitset<kScreenHeight>& rows, const PointerLook& look);
 // Draws the pointer's part of screen row y over that row's pixels; rowIndices are the row's colours.
 void DrawPointerRow(const MouseDriver& d, int y, const uint8_t* rowIndices, const PixelTable& t,
                     uint8_t* row);

@@ -225,12 +225,16 @@ __attribute__((target("ssse3"))) void DrawFilteredSsse3(const Scale& s, const Pi
         const auto* upper = reinterpret_cast<const __m128i*>(sums.Of(r.a, r.b, make(r.a)));
         const auto* lower = reinterpret_cast<const __m128i*>(sums.Of(r.b, r.a, make(r.b)));
         uint8_t* out = TargetRow(target, i, 4);
-        const __m128i weights = _mm_set1_epi32(static_cast<int>((128u - r.wb) | (uint32_t{r.wb} << 16)));
+        // (u * (128 - wb) + l * wb) >> 14 as (near + ((far - near) * w >> 7)) >> 7 with w <= 64 the weight
+        // of the farther row: the same result, since near * 128 is a multiple of 128, in four steps.
+        const bool lowerNear = r.wb > 64;
+        const int w = lowerNear ? 128 - r.wb : r.wb;
+        const __m128i weight = _mm_set1_epi16(static_cast<int16_t>(w == 64 ? 0 : w << 9));
         const auto mix = [&](__m128i u, __m128i l) {
-            if (r.wb == 0) return _mm_srli_epi16(u, 7);
-            const __m128i m0 = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(u, l), weights), 14);
-            const __m128i m1 = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(u, l), weights), 14);
-            return _mm_packs_epi32(m0, m1);
+            if (w == 0) return _mm_srli_epi16(u, 7);
+            const __m128i nearer = lowerNear ? l : u, apart = _mm_sub_epi16(lowerNear ? u : l, nearer);
+            const __m128i part = w == 64 ? _mm_srai_epi16(apart, 1) : _mm_mulhi_epi16(apart, weight);
+            return _mm_srli_epi16(_mm_add_epi16(nearer, part), 7);
         };
         for (int g = 0; g < groups; ++g, upper += 8, lower += 8) {
             __m128i bytes[4];

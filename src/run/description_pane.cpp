@@ -4,6 +4,7 @@
 #include "archive/font.hpp"
 #include "archive/palette.hpp"
 #include "input/pointer.hpp"
+#include "layout.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/timing.hpp"
 #include "platform/vga.hpp"
@@ -14,19 +15,19 @@ namespace {
 
 constexpr int kPaneColumn = 40;
 constexpr int kPaneBytes = format::kDescriptionWidth;
-constexpr int kFirstRowY = 40;
-constexpr int kLastRowY = 40 + 16 * 24;
-constexpr int kPaneTop = 40, kPaneBottom = 439;
+constexpr int kFirstRowY = kListTop;
+constexpr int kLastRowY = ListRowY(kListLastRow);
+constexpr int kPaneTop = kListTop, kPaneBottom = kListBottom;
 
 void DrawDescriptionBlock(Program& p, int32_t position, int layer) {
     Archive& a = p.archive;
     const int n = ReadU8At(a, position);
-    const int ybase = 16 * (11 - n / 2) + 40;
+    const int ybase = ListRowY(11 - n / 2);
     SeekTo(a, position + 1);
     SetPlaneMask(p.m, static_cast<uint8_t>(1 << layer));
     for (int i = 1; i <= n; ++i) {
         const std::string line = ReadBytes(a, kPaneBytes);
-        const int y = ybase + 16 * i;
+        const int y = ybase + kListRowHeight * i;
         // A block longer than the pane keeps to the 25 list rows instead of running into the title band.
         if (y >= kFirstRowY && y <= kLastRowY) DrawText(p, kPaneColumn, y, line);
     }

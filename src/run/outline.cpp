@@ -1,6 +1,7 @@
 #include "run/outline.hpp"
 
 #include "archive/archive.hpp"
+#include "layout.hpp"
 
 #include <algorithm>
 
@@ -48,21 +49,21 @@ void ToggleNode(Program& p, int16_t e, int16_t& row, int16_t& top, int16_t drawn
     if (node.expanded != 0) {
         int n = 0;
         int k = 1;
-        while (n < 24 && LevelAt(a, e + k) > level) {
+        while (n < kListLastRow && LevelAt(a, e + k) > level) {
             ++k;
             while (LevelAt(a, e + k) > level + 1) ++k;
             ++n;
         }
-        if (row + n > 24 && LastVisiblePosition(a) > 24) {
-            const int d = row + n - 24;
+        if (row + n > kListLastRow && LastVisiblePosition(a) > kListLastRow) {
+            const int d = row + n - kListLastRow;
             top = static_cast<int16_t>(top + d);
             row = static_cast<int16_t>(row - d);
         }
     } else {
         for (int i = e + 1; LevelAt(a, i) > level; ++i) a.directory[static_cast<size_t>(i)].expanded = 0;
         const int last = LastVisiblePosition(a);
-        if (last - 24 < top) {
-            top = static_cast<int16_t>(std::max(0, last - 24));
+        if (last - kListLastRow < top) {
+            top = static_cast<int16_t>(std::max(0, last - kListLastRow));
             row = static_cast<int16_t>(row + drawnTop - top);
         }
     }

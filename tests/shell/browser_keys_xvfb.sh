@@ -2,6 +2,7 @@
 # Keys typed into the real window (Xvfb, xdotool) end the run with the same console message as the
 # same keys in moltivan-headless: Down, Down, Enter opens the third entry's text, Esc closes it and
 # a second Esc leaves the browser.
+# Labels: window
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
 . "${BASH_SOURCE%/*}/lib/xvfb.sh"

@@ -5,6 +5,7 @@
 # runner's snapshot of the same step; the window keeps its size and place from the console to the
 # graphics and back; after the end it stays on the thank-you, says so in its title, and a key
 # closes it with status 0. The console's text reaches standard output too.
+# Labels: window
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
 . "${BASH_SOURCE%/*}/lib/xvfb.sh"

@@ -1,5 +1,6 @@
 # moltivan-dat from the command line: build, list, check, extract and rebuild, and its error lines.
 set -u
+. "${BASH_SOURCE%/*}/lib/manifest.sh"
 tool="$1/moltivan-dat"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -13,27 +14,12 @@ echo 'iVBORw0KGgoAAAANSUhEUgAAABAAAAACCAMAAABmM6zDAAAABGdBTUEAALGPC/xhBQAAACBjSF
 echo 'iVBORw0KGgoAAAANSUhEUgAAAoAAAAGcAQAAAABhSizzAAAABGdBTUEAALGPC/xhBQAAAAJiS0dEAAHdihOkAAAAB3RJTUUH6gwWAhAeeMCMWgAAAFRJREFUeNrtzDEJAAAIADD7J/bT1wAiCFuARQ0ZC4RCoVAoFAqFQqFQKBQKhUKhUCgUCoVCoVAoFN6EAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAfNAbJRlogq3WHQAAACV0RVh0ZGF0ZTpjcmVhdGUAMjAyNi0xMi0yMlQwMjoxNjozMCswMDowMB5hqU4AAAAldEVYdGRhdGU6bW9kaWZ5ADIwMjYtMTItMjJUMDI6MTY6MzArMDA6MDBvPBHyAAAAAElFTkSuQmCC' |
     base64 -d > lock.png
 head -c 4096 /dev/zero | tr '\0' '\125' > font.fnt
-for i in $(seq 16); do echo '####oooo~~~~....'; done > pointer.txt
+for _ in $(seq 16); do echo '####oooo~~~~....'; done > pointer.txt
 printf 'Gr\303\274\303\237 Gott\r\nzweite Zeile\n' > gruss.txt
-cat > manifest.json <<'JSON'
-{
-  "resources": [
-    { "name": "SCHRIFT.FNT", "font": "font.fnt" },
-    { "name": "MAUS.CUR", "pointer": "pointer.txt" },
-    { "name": "TITEL0.PCX", "picture": "tiny.png" },
-    { "name": "TITEL1.PCX", "picture": "tiny.png" },
-    { "name": "BUTTONS.PCX", "picture": "tiny.png" },
-    { "name": "SCHLOSS.PCX", "lock": "lock.png" },
-    { "name": "RUNLOGO.PCX", "picture": "tiny.png" },
-    { "name": "LOGOS.PCX", "picture": "tiny.png" },
-    { "name": "MOLTIVAN.INI", "catalogue": true }
-  ],
-  "catalogue": { "title": "Wurzel", "children": [
+write_manifest tiny.png '{ "title": "Wurzel", "children": [
     { "title": "Gruß", "file": "GRUSS.TXT", "text": "gruss.txt", "description": "Ein Gruß" },
     { "title": "Bild", "file": "BILD.PCX", "picture": "tiny.png" }
-  ] }
-}
-JSON
+  ] }'
 
 "$tool" build manifest.json -o a.dat 2> err.txt || fail "build: $(cat err.txt)"
 out=$("$tool" check a.dat); rc=$?
@@ -71,7 +57,7 @@ expect_error 2 '^moltivan-dat: build: no output file given (-o FILE); see moltiv
 expect_error 2 'unknown command "bauen"' "$tool" bauen manifest.json
 "$tool" --help | grep -q '^usage: moltivan-dat build MANIFEST -o FILE' || fail "--help shows the usage"
 expect_error 2 'moltivan-dat: fehlt.dat: no such file' "$tool" check fehlt.dat
-ls -a | grep -q "\.part$" && fail "temporary files are left behind"
+find . -name '*.part' | grep -q . && fail "temporary files are left behind"
 
 # A damaged archive: every problem on its own line with the file and position, and status 1.
 lock_at=$(awk '$2 == "SCHLOSS.PCX" { print $4 }' list.txt)

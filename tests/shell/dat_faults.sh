@@ -24,7 +24,9 @@ for kind in bomb damaged cut; do
     sed "s|\"pictures/quadrat.png\"|\"pictures/$kind.png\"|" p/manifest.json > "p/$kind.json"
 done
 
-state() { find . -print0 | sort -z | xargs -0 stat -c '%n %s %Y %i' | md5sum; }
+# Folders by name and inode only: build makes its output beside the target while it works, and
+# removing it again on a refusal touches the folder's time.
+state() { find . \( -type d -printf '%p %i\n' \) -o -printf '%p %s %T@ %i\n' | sort | md5sum; }
 
 # A memory limit shows that nothing reads the big source; AddressSanitizer and Wine reserve far more
 # address space than any such limit, so under them the cases run without one.
@@ -85,7 +87,7 @@ chmod 755 locked
 "$tool" extract a.dat taken --force 2> "$err" || fail "extract --force: $(cat "$err")"
 grep -q '"MOLTIVAN.INI"' taken/manifest.json || fail "extract --force replaces the manifest"
 "$tool" build taken/manifest.json -o b.dat && cmp -s a.dat b.dat || fail "the forced extract builds the same archive"
-ls -a . taken taken/* p p/* | grep -q '\.part$' && fail "temporary files are left behind"
+find . -name '*.part' | grep -q . && fail "temporary files are left behind"
 
 [ $failures -eq 0 ] && echo "all passed"
 exit $failures

@@ -41,7 +41,7 @@ while IFS='|' read -r name setup status pattern command after; do
     fi
     bash -c "$after" || fail "$name: afterwards, not: $after"
     [ "$(outside)" = "$before" ] || fail "$name: the folder outside changed"
-    ls -a outside | grep -q '\.part$' && fail "$name: a temporary file outside"
+    find outside -maxdepth 1 -name '*.part' | grep -q . && fail "$name: a temporary file outside"
 done <<'CASES'
 resources is a link|mkdir t && ln -s ../outside t/resources|1|^moltivan-dat: t/resources: is a link; extract writes only into real folders$|"$0" extract a.dat t|[ -L t/resources ] && [ ! -e t/entries ] && [ ! -e t/manifest.json ]
 entries is a link, with --force|mkdir t && ln -s ../outside t/entries|1|^moltivan-dat: t/entries: is a link; extract writes only into real folders$|"$0" extract a.dat t --force|[ ! -e t/manifest.json ] && [ ! -e t/resources ]

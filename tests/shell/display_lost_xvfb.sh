@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The X server goes away while the setup runs in the terminal: leaving the setup is an error end
 # (status 1) with one line of the program's own on standard error, not Xlib's.
+# Labels: window
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
 . "${BASH_SOURCE%/*}/lib/xvfb.sh"

@@ -7,6 +7,7 @@
 # the headless console text, and the exported files must be the same bytes. Differences are written
 # to BUILD_DIR/tests/e2e-session/. MOLTIVAN_PRESENTER is passed on to the program, and
 # E2E_SCREEN (800x600 unless set) is the size of the X screen, which sets the window's factor.
+# Labels: window terminal
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
 . "${BASH_SOURCE%/*}/lib/xvfb.sh"
@@ -22,17 +23,15 @@ screen=${E2E_SCREEN:-800x600}
 out="$build/tests/e2e-session${MOLTIVAN_PRESENTER:+-$MOLTIVAN_PRESENTER}-$screen"
 rm -rf "$out"
 mkdir -p "$out"
-work=$(mktemp -d)
+begin_window_test
 sock="moltivan-e2e-$$"
-xvfb=""
-cleanup() {
+end_session_test() {
   tmux -L "$sock" kill-server 2> /dev/null
   rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"
-  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
   sleep 0.2
-  rm -rf "$work"
+  end_window_test
 }
-trap cleanup EXIT
+trap end_session_test EXIT
 stage="start"
 fail() {
   echo "FAIL: stage $stage: $*"
@@ -40,39 +39,8 @@ fail() {
   exit 1
 }
 
-# The session: a stage name, where its keys go (the terminal or the window), and the keys (named as
-# in the headless scripts; click:X,Y is a left click at pixel X, Y). After the keys the screen
-# settles and is compared with the snapshot of the same name.
-steps=(
-  "crash terminal"
-  "soundcard terminal x"
-  "soundcard_moved terminal Up Up"
-  "port terminal Enter"
-  "port_moved terminal Down Down"
-  "interrupt terminal Enter"
-  "interrupt_moved terminal Up"
-  "rate terminal Enter"
-  "rate_moved terminal Down"
-  "device terminal Enter"
-  "device_moved terminal Down Down Down"
-  "device_message terminal Enter"
-  "browser window Space"
-  "games window Down Down Down Enter"
-  "skill window Down Down Enter"
-  "picture_selected window Down Down"
-  "picture window Enter"
-  "picture_closed window Space"
-  "picture_exported window s"
-  "text window Up Enter"
-  "statistics1 window F4"
-  "statistics3 window F4 F4"
-  "page2 window PgDn"
-  "text_exported window s"
-  "text_closed window Esc"
-  "row_clicked window click:100,80"
-  "title_clicked window click:320,16"
-  "end_picture window Esc"
-)
+# The session (tests/e2e_session.txt): a stage name, where its keys go, and the keys.
+mapfile -t steps < <(grep -v -e "^#" -e "^$" "${BASH_SOURCE%/*}/../e2e_session.txt")
 
 # The headless script of the same session. The setup's closing message stands only for its 2 s
 # pause, the intro runs until a key ends it, and the end picture only for its 3 s.

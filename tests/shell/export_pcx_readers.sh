@@ -2,6 +2,7 @@
 # A picture exported from the picture view ("s") is read by two independent PCX readers, ImageMagick
 # and netpbm's pcxtoppm, and both give exactly the pixels of the picture view's snapshot.
 set -u
+. "${BASH_SOURCE%/*}/lib/manifest.sh"
 build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -11,27 +12,12 @@ for tool in convert pcxtoppm pnmtopng; do command -v $tool > /dev/null || fail "
 mkdir -p "$work/src" "$work/dir" "$work/out"
 cd "$work/src" || exit 1
 head -c 4096 /dev/zero > font.fnt
-for i in $(seq 16); do echo "................"; done > pointer.txt
+for _ in $(seq 16); do echo "................"; done > pointer.txt
 convert -size 640x32 xc:'#204080' PNG8:band.png
 convert -size 640x412 xc:black PNG8:lock.png
 # Sixteen colours in every corner of the screen, with runs long and short in every plane.
 convert -size 640x480 -seed 4 plasma:red-blue -colors 16 -type Palette PNG8:bild.png
-cat > manifest.json << 'EOF'
-{
-  "resources": [
-    { "name": "SCHRIFT.FNT",  "font": "font.fnt" },
-    { "name": "MAUS.CUR",     "pointer": "pointer.txt" },
-    { "name": "TITEL0.PCX",   "picture": "band.png" },
-    { "name": "TITEL1.PCX",   "picture": "band.png" },
-    { "name": "BUTTONS.PCX",  "picture": "band.png" },
-    { "name": "SCHLOSS.PCX",  "lock": "lock.png" },
-    { "name": "RUNLOGO.PCX",  "picture": "band.png" },
-    { "name": "LOGOS.PCX",    "picture": "band.png" },
-    { "name": "MOLTIVAN.INI", "catalogue": true }
-  ],
-  "catalogue": { "title": "Katalog", "children": [ { "title": "Bild", "file": "BILD.PCX", "picture": "bild.png" } ] }
-}
-EOF
+write_manifest band.png '{ "title": "Katalog", "children": [ { "title": "Bild", "file": "BILD.PCX", "picture": "bild.png" } ] }'
 "$build/moltivan-dat" build manifest.json -o "$work/dir/MOLTIVAN.DAT" || fail "building the archive"
 
 printf 'idle\nkey Enter\nidle\nkey s\nidle\nsnap view\n' > "$work/script"

@@ -27,7 +27,7 @@ for case in TERM:143 HUP:129 INT:130 USR1:138 USR2:140 ALRM:142 VTALRM:154 PROF:
   tracer=$!
   part=""
   for _ in $(seq 100); do
-    part=$(cd "$dir/folder" && ls -A | grep '\.part$')
+    part=$(find "$dir/folder" -maxdepth 1 -name '*.part' -printf '%f\n')
     [ -n "$part" ] && break
     sleep 0.1
   done
@@ -43,7 +43,7 @@ for case in TERM:143 HUP:129 INT:130 USR1:138 USR2:140 ALRM:142 VTALRM:154 PROF:
     # Another program's temporary, and one of a process that still runs, are left alone.
     touch "$dir/folder/.other.part" "$dir/folder/.NOTIZ.TXT.$$-0.part"
     (cd "$dir/folder" && "$build/moltivan-headless" --out "$dir/out" -- '?' > /dev/null 2>&1)
-    left=$(cd "$dir/folder" && ls -A | sort | tr '\n' ' ')
+    left=$(find "$dir/folder" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | tr '\n' ' ')
     [ "$left" = ".NOTIZ.TXT.$$-0.part .other.part MOLTIVAN.DAT " ] || fail "KILL: the next start left $left"
     continue
   fi

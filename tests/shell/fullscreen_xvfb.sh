@@ -5,6 +5,7 @@
 # limit of scaled_window_xvfb.sh), and the window between the two has its own size and place again.
 # Then scale = 3 on a 1920 x 1080 screen: the window takes factor 2, with one warning line.
 # Files of a failed run are kept in BUILD_DIR/tests/fullscreen/.
+# Labels: window
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
 . "${BASH_SOURCE%/*}/lib/xvfb.sh"
@@ -22,11 +23,7 @@ mkdir -p "$out"
 begin_window_test
 fail() { echo "FAIL: $*"; echo "  (files for a person to look at are in $out)"; exit 1; }
 
-mkdir -p "$work/headless"
-cp "$archive" "$work/headless/"
-printf 'wait 3\nidle\nsnap browser\nkey Esc\n' |
-  "$build/moltivan-headless" --dir "$work/headless" --out "$work/headless" --script - -- q > /dev/null ||
-  fail "moltivan-headless failed"
+headless_browser "$work/headless" || fail "moltivan-headless failed"
 want="$work/headless/browser.png"
 cp "$want" "$out/headless.png"
 

@@ -71,7 +71,7 @@ for run in 1 2; do
   mkdir -p "$work/run$run/dir" "$work/run$run/out"
   if [ -f "$archive" ]; then cp "$archive" "$work/run$run/dir/"; tail=""; else touch "$work/run$run/dir/MOLTIVAN.DAT"; tail="?"; fi
   printf 'wait 2\nkey Down\nidle\nsnap a\nkey Down\nkey Enter\nwait 1.5\nsnap b\nkey Esc\nwait 1\nkey Esc\nwait 5\n' > "$work/script"
-  "$build/moltivan-headless" --dir "$work/run$run/dir" --out "$work/run$run/out" --script "$work/script" -- $tail \
+  "$build/moltivan-headless" --dir "$work/run$run/dir" --out "$work/run$run/out" --script "$work/script" -- ${tail:+"$tail"} \
     > "$work/run$run/out/stdout.txt" || fail "run $run"
 done
 diff -r "$work/run1/out" "$work/run2/out" || fail "two runs of the same script differ"

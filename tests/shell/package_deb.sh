@@ -3,6 +3,7 @@
 # and appstreamcli, unpacked into a scratch root and run from there: the headless runner through a
 # short session on the installed archive, the archive tool's check, the launcher, the settings
 # warnings, and every man page through man without a warning.
+# Labels: package
 set -u
 build=$1
 source_dir=$2
@@ -22,14 +23,17 @@ for tool in cpack dpkg-shlibdeps dpkg-deb lintian desktop-file-validate appstrea
   fi
 done
 
-# A build of the programs alone, laid out as Debian wants a game: the programs in /usr/games.
+# A build of the programs alone with the default folders: the package has the programs in
+# /usr/games all the same, as Debian wants a game.
 pkg=$build/package-build
-cmake -S "$source_dir" -B "$pkg" -DCMAKE_BUILD_TYPE=Release -DMOLTIVAN_TESTS=OFF -DCMAKE_INSTALL_BINDIR=games \
+cmake -S "$source_dir" -B "$pkg" -DCMAKE_BUILD_TYPE=Release -DMOLTIVAN_TESTS=OFF -DCMAKE_INSTALL_BINDIR=bin \
   >"$work/configure.log" 2>&1 || { tail -20 "$work/configure.log"; fail "configure"; }
 cmake --build "$pkg" -j"$(nproc)" >"$work/build.log" 2>&1 || { tail -20 "$work/build.log"; fail "build"; }
 (cd "$pkg" && cpack -G DEB -B "$work/deb") >"$work/cpack.log" 2>&1 || { tail -20 "$work/cpack.log"; fail "cpack"; }
 deb=$(ls "$work"/deb/moltivan_*.deb)
 [ -f "$deb" ] || fail "no package"
+dpkg-deb -c "$deb" > "$work/contents.txt"
+grep -q ' \./usr/bin/' "$work/contents.txt" && fail "the package has /usr/bin: $(grep usr/bin "$work/contents.txt")"
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libsdl2 libpng libstdc++ libc6; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"

@@ -9,6 +9,7 @@
 # mostly text, so edges are everywhere; the mean difference per channel of a faithful picture comes
 # to about 0.6 % of the full range, while one moved by a single pixel, the smallest real fault, comes
 # to about 3 %. The limit of 1.2 % lies between them, twice above the first.
+# Labels: window
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
 . "${BASH_SOURCE%/*}/lib/xvfb.sh"
@@ -26,11 +27,7 @@ mkdir -p "$out"
 begin_window_test
 fail() { echo "FAIL: $*"; echo "  (files for a person to look at are in $out)"; exit 1; }
 
-mkdir -p "$work/headless"
-cp "$archive" "$work/headless/"
-printf 'wait 3\nidle\nsnap browser\nkey Esc\n' |
-  "$build/moltivan-headless" --dir "$work/headless" --out "$work/headless" --script - -- q > /dev/null ||
-  fail "moltivan-headless failed"
+headless_browser "$work/headless" || fail "moltivan-headless failed"
 want="$work/headless/browser.png"
 convert "$want" -roll +1+0 "$work/moved.png"
 

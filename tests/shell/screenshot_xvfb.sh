@@ -2,6 +2,7 @@
 # The window's screenshot keys: PrintScreen and Ctrl+F5 each save the screen as the next free
 # moltivan-NNN.png of the current folder and name it in one line on standard error; in a read-only
 # folder nothing is written and the line says why. The keys reach the program as no key of its own.
+# Labels: window
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
 . "${BASH_SOURCE%/*}/lib/xvfb.sh"
@@ -62,7 +63,7 @@ for n in 1 2 3; do
 done
 [ "$(wc -l < "$work/shots.err")" -eq 3 ] || fail "stderr: $(cat "$work/shots.err")"
 # Ctrl+F5 is the screenshot's: the browser did not take it as F5, nor anything else.
-[ "$(ls "$work/shots" | wc -l)" -eq 4 ] || fail "the folder holds: $(ls "$work/shots")"
+[ "$(find "$work/shots" -mindepth 1 -maxdepth 1 ! -name '.*' | wc -l)" -eq 4 ] || fail "the folder holds: $(ls "$work/shots")"
 
 run "$work/shots-ro" ctrl+F5
 grep -qx "moltivan: no screenshot: ./moltivan-001.png cannot be written: .*" "$work/shots-ro.err" ||

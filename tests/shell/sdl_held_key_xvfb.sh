@@ -2,6 +2,7 @@
 # A key held down in the real window (Xvfb, xdotool keydown, 3 s, keyup) stops acting when it is let
 # go: F3 switches the title picture while it is held, and within a second of the release the program
 # is idle again (it takes next to no processor time and the screen no longer changes).
+# Labels: window
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
 . "${BASH_SOURCE%/*}/lib/xvfb.sh"

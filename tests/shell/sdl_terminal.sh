@@ -9,30 +9,23 @@
 # - a 40 x 10 terminal: the top left of the console, one line on stderr, redrawn after a resize;
 # - standard input at its end or closed, and no display: one line on stderr, exit status 1;
 # - no archive, a folder or an empty file in its place: the message and exit status 1.
+# Labels: window terminal
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
+. "${BASH_SOURCE%/*}/lib/xvfb.sh"
 build=$(cd "$1" && pwd)
 python=/usr/bin/python3
 [ -x "$python" ] || skip_unless_ci "python3 is not installed"
 "$python" -c 'import pyte' 2> /dev/null || skip_unless_ci "python3-pyte is not installed"
 command -v Xvfb > /dev/null || skip_unless_ci "Xvfb is not installed"
-work=$(mktemp -d)
-xvfb=""
-cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_window_test
 fail() { echo "FAIL: $*"; exit 1; }
 touch "$work/MOLTIVAN.DAT" # the help page and the setup never read it
 here=$(cd "$(dirname "$0")" && pwd)
 
 # The setup is only offered where the window could open afterwards.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || skip_unless_ci "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")" TERM=xterm LANG=C.UTF-8 LC_ALL=
+start_xvfb 1024x768x24
+export TERM=xterm LANG=C.UTF-8 LC_ALL=
 # Also the runs whose input or output is not a terminal keep the console here.
 export MOLTIVAN_CONSOLE=terminal
 
@@ -107,7 +100,7 @@ for case in "${signals[@]}"; do
   sleep 0.2
   expect "signal-$sig" "$want" ""
 done
-result=$(run ctrl-c 25x80 'wait Prozessoren\nsend \\x03' "$build/moltivan" s; cat "$work/ctrl-c.result")
+(run ctrl-c 25x80 'wait Prozessoren\nsend \\x03' "$build/moltivan" s)
 expect ctrl-c 130 ""
 
 # No display: said at once, before any of the setup.
@@ -147,7 +140,7 @@ done
 # Standard output not a terminal: plain text, no control sequences.
 (cd "$work" && "$build/moltivan" '?' > plain < /dev/null) || fail "plain help page: exit status $?"
 grep -aq $'\e' "$work/plain" && fail "plain help page has control sequences"
-[ "$(sed -n 2p "$work/plain")" = " molti.van.Releases$(printf '%61s')" ] || fail "plain help page: $(cat "$work/plain")"
+[ "$(sed -n 2p "$work/plain")" = " molti.van.Releases$(printf '%61s' '')" ] || fail "plain help page: $(cat "$work/plain")"
 # Keys from standard input: the setup reads them from a pipe.
 (cd "$work" && printf 'x\033' | timeout 60 "$build/moltivan" s > piped 2> piped.err) || fail "piped setup: exit status $?"
 tail -1 "$work/piped" | grep -q "^Setup unvollständig\.\.\.$" || fail "piped setup: $(tail -3 "$work/piped")"
@@ -160,10 +153,10 @@ grep -aq $'\e\]4;0;rgb:ff/ff/ff' "$work/setup" || fail "setup: the white flash n
 tail -c 200 "$work/setup" | grep -aq $'\e\]4;0;rgb:1111/2222/3333' || fail "setup: colour 0 did not come back"
 
 expect small 0 "needs 80 x 25"
-want_chooser=" molti.van.Setup$(printf '%24s')
-$(printf '%40s')
+want_chooser=" molti.van.Setup$(printf '%24s' '')
+$(printf '%40s' '')
  Soundkarte auswählen...
-$(printf '%40s')
+$(printf '%40s' '')
    1 - Keine Soundkarte
    2 - PC Speaker
    3 - Adlib

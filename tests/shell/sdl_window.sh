@@ -3,6 +3,7 @@
 # picture, PrintScreen writes it, and the terminal is as it was before the run however the run ends
 # (keys, the window closed, the X connection lost, Ctrl+C, no display at all). The setup screens run
 # in the terminal with raw-mode keys. Prints the CPU use of the idle window.
+# Labels: window terminal
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
 . "${BASH_SOURCE%/*}/lib/xvfb.sh"
@@ -13,18 +14,16 @@ done
 archive="$build/demo/MOLTIVAN.DAT"
 [ -f "$archive" ] || skip_unless_ci "no demo archive at $archive"
 
-work=$(mktemp -d)
+begin_window_test
 shots="$build/tests/sdl-window" # the screenshots, for a person to look at
 mkdir -p "$shots"
 sock="moltivan-sdl-$$"
-xvfb=""
-cleanup() {
+end_tmux_test() {
   tmux -L "$sock" kill-server 2> /dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
   sleep 0.3
-  rm -rf "$work"
+  end_window_test
 }
-trap cleanup EXIT
+trap end_tmux_test EXIT
 pane() { tmux -L "$sock" capture-pane -t t -p; }
 stage=""
 fail() {

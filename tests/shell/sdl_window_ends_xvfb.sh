@@ -6,6 +6,7 @@
 #   export should (nothing is left in the folder, not even a temporary file), and Esc ends with 0;
 # - SIGTERM during an export ends the run with 143 and leaves no temporary file.
 # Each run's exit status, standard error and folder are checked.
+# Labels: window
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
 . "${BASH_SOURCE%/*}/lib/xvfb.sh"
@@ -101,7 +102,7 @@ sleep 1
 kill -0 "$pid" 2> /dev/null || fail "the export under the file-size limit ended the run"
 xdotool key Escape
 finish "$work/limit" 0
-left=$(cd "$work/limit" && ls -A | grep -v -x -e MOLTIVAN.DAT -e out.txt -e err.txt)
+left=$(find "$work/limit" -mindepth 1 -maxdepth 1 ! -name MOLTIVAN.DAT ! -name out.txt ! -name err.txt -printf '%f\n')
 [ -z "$left" ] || fail "the failed export left: $left"
 
 # SIGTERM while an export is being written (held in its fsync): the export is finished or removed,
@@ -112,7 +113,7 @@ if command -v strace > /dev/null; then
   xdotool key s
   part=""
   for _ in $(seq 100); do
-    part=$(cd "$work/term" && ls -A | grep '\.part$')
+    part=$(find "$work/term" -maxdepth 1 -name '*.part' -printf '%f\n')
     [ -n "$part" ] && break
     sleep 0.1
   done
@@ -121,7 +122,7 @@ if command -v strace > /dev/null; then
   kill -TERM "${program%%-*}"
   finish "$work/term" 143
   wrap=()
-  left=$(cd "$work/term" && ls -A | grep -v -x -e MOLTIVAN.DAT -e out.txt -e err.txt -e LIESMICH.TXT)
+  left=$(find "$work/term" -mindepth 1 -maxdepth 1 ! -name MOLTIVAN.DAT ! -name out.txt ! -name err.txt ! -name LIESMICH.TXT -printf '%f\n')
   [ -z "$left" ] || fail "SIGTERM during the export left: $left"
   if [ -f "$work/term/LIESMICH.TXT" ]; then
     cmp -s "$work/term/LIESMICH.TXT" "$source/tests/scenarios/export_browser/expected/files/LIESMICH.TXT" ||

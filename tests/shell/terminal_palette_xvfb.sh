@@ -3,6 +3,7 @@
 # setup's chooser, read back with its colours (capture-pane -e), has every one of its 80 x 25 cells'
 # backgrounds set, in the 16 ANSI colours and, where COLORTERM says so, in 24-bit colours from the
 # colour registers; after the end, the lines below the console have the terminal's own colours again.
+# Labels: window terminal
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
 . "${BASH_SOURCE%/*}/lib/xvfb.sh"
@@ -12,7 +13,11 @@ archive="$build/demo/MOLTIVAN.DAT"
 [ -f "$archive" ] || skip_unless_ci "no demo archive at $archive"
 begin_window_test
 sock="moltivan-palette-$$"
-trap 'for m in ansi truecolor; do tmux -L "$sock-$m" kill-server 2> /dev/null; done; end_window_test' EXIT
+end_palette_test() {
+  for m in ansi truecolor; do tmux -L "$sock-$m" kill-server 2> /dev/null; done
+  end_window_test
+}
+trap end_palette_test EXIT
 # The setup needs a display to go on to, though its console is in the terminal.
 start_xvfb 800x600x24
 fail() { echo "FAIL: $*"; exit 1; }

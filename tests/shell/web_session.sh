@@ -3,6 +3,7 @@
 # session.mjs): canvas pictures, downloads and tones must be the same. WEB_PRESENT=webgl plays it
 # with the page's WebGL presenter, WEB_BROWSER=firefox in Firefox. Builds the page with Emscripten
 # into BUILD_DIR/web and puppeteer-core into BUILD_DIR/tests/web-node first.
+# Labels: browser
 set -u
 build=$1
 source_dir=$2
@@ -10,13 +11,14 @@ source_dir=$2
 browser=chromium
 [ "${WEB_BROWSER:-}" = firefox ] && browser=firefox-esr
 for tool in node npm "$browser" emcmake emcc python3 convert compare; do
+# Labels: browser
   command -v "$tool" > /dev/null || skip_unless_ci "$tool is not installed"
 done
 archive="$build/demo/MOLTIVAN.DAT"
 [ -f "$archive" ] || { echo "FAIL: no demo archive at $archive"; exit 1; }
 
 web="$build/web"
-emcmake cmake -S "$source_dir" -B "$web" -DCMAKE_BUILD_TYPE=Release -DMOLTIVAN_WERROR=ON -DMOLTIVAN_NATIVE_BUILD="$build" \
+cmake --preset web -S "$source_dir" -B "$web" -DMOLTIVAN_WERROR=ON -DMOLTIVAN_NATIVE_BUILD="$build" \
   > "$build/tests/web-configure.log" 2>&1 || { cat "$build/tests/web-configure.log"; echo "FAIL: configure"; exit 1; }
 cmake --build "$web" --target web -j"$(nproc)" > "$build/tests/web-build.log" 2>&1 ||
   { tail -30 "$build/tests/web-build.log"; echo "FAIL: the web build failed"; exit 1; }
@@ -31,4 +33,4 @@ fi
 cp "$source_dir/tests/web/session.mjs" "$node_dir/"
 out="$build/tests/web-session${WEB_PRESENT:+-$WEB_PRESENT}${WEB_BROWSER:+-$WEB_BROWSER}"
 rm -rf "$out"
-node "$node_dir/session.mjs" "$build/moltivan-headless" "$web/site" "$out"
+node "$node_dir/session.mjs" "$build/moltivan-headless" "$web/site" "$out" "$source_dir/tests/e2e_session.txt"

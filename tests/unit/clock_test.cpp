@@ -1,3 +1,4 @@
+#include "platform/retrace_clock.hpp"
 #include "platform/timing.hpp"
 #include "support/rig.hpp"
 
@@ -43,3 +44,25 @@ TEST(Clock, AVirtualClockThatAddedUpFramesStillReadsTheWholeMinute) {
 }
 
 } // namespace
+
+TEST(RetraceClock, KeepsTheGridTakesAMissedRetraceAtOnceAndStartsAgainAfterAGap) {
+    mv::RetraceClock clock;
+    mv::RestartRetraceClock(clock, mv::DisplayMode::Graphics, 100.0);
+    // On time: one retrace every sixtieth of a second from the mode change.
+    auto next = mv::NextRetraceDue(clock, 100.001);
+    EXPECT_DOUBLE_EQ(next.due_s, 100.0 + 1.0 / 60);
+    EXPECT_FALSE(next.missed);
+    // Late by less than a frame: the retrace due a moment ago, at once.
+    next = mv::NextRetraceDue(clock, 100.0 + 2.5 / 60);
+    EXPECT_DOUBLE_EQ(next.due_s, 100.0 + 2.0 / 60);
+    EXPECT_FALSE(next.missed);
+    // A longer gap: the next retrace from now, and the clock says it skipped.
+    next = mv::NextRetraceDue(clock, 100.0 + 10.2 / 60);
+    EXPECT_DOUBLE_EQ(next.due_s, 100.0 + 11.0 / 60);
+    EXPECT_TRUE(next.missed);
+    // Text mode: 70 a second on a grid from its own start.
+    mv::RestartRetraceClock(clock, mv::DisplayMode::Text, 200.0);
+    next = mv::NextRetraceDue(clock, 200.0);
+    EXPECT_DOUBLE_EQ(next.due_s, 200.0 + 1.0 / 70);
+    EXPECT_FALSE(next.missed);
+}

@@ -2,6 +2,7 @@
 #include "input/pointer.hpp"
 #include "platform/console.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/mouse_driver.hpp"
 #include "platform/vga.hpp"
 #include "run/closing.hpp"
 #include "support/archive_builder.hpp"
@@ -116,7 +117,7 @@ TEST(Closing, KeyOrButtonEndsTheEndPictureAtOnce) {
     {
         ClosingRig rig(12 * 3600.0, 720, "");
         mv::ResetPointer(rig.p);
-        rig.m.mouse.buttons = 1; // held down while the picture fades in
+        mv::MousePress(rig.m.mouse, 1); // held down while the picture fades in
         rig.Close();
         EXPECT_TRUE(rig.pictureShown);
         EXPECT_LE(rig.seconds, 3 * 32 / 60.0 + 0.1);

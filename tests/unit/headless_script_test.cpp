@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,27 @@ TEST(ScriptLines, ButtonNamesMatchWithoutRegardToCase) {
     EXPECT_EQ(commands[0].button, 1);
     EXPECT_EQ(commands[1].button, 2);
     EXPECT_EQ(commands[2].button, 4);
+}
+
+// The man page and the README describe every verb of the script, as the error text names them.
+TEST(ScriptLines, TheManPageAndTheReadmeNameEveryVerb) {
+    const auto read = [](const char* path) {
+        std::ifstream in(std::string(MOLTIVAN_SOURCE_DIR) + "/" + path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::string man = read("packaging/man/moltivan-headless.6"), readme = read("README.md");
+    ASSERT_FALSE(man.empty());
+    ASSERT_FALSE(readme.empty());
+    for (const mv::ScriptVerb& v : mv::ScriptVerbs()) {
+        const std::string name(v.name);
+        const bool inMan = man.find("\n.BI " + name + " ") != std::string::npos ||
+                           man.find("\n.B " + name + "\n") != std::string::npos ||
+                           man.find("\" " + name + " \"") != std::string::npos;
+        EXPECT_TRUE(inMan) << name << " is not an entry of the man page's script section";
+        EXPECT_NE(readme.find("`" + name), std::string::npos) << name << " is not in the README";
+    }
 }
 
 } // namespace

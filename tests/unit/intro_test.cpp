@@ -2,6 +2,7 @@
 
 #include "archive/palette.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/mouse_driver.hpp"
 #include "platform/vga.hpp"
 #include "run/startup.hpp"
 #include "support/archive_builder.hpp"
@@ -167,7 +168,7 @@ TEST(IntroAnimation, DrawsTheLogoCentredWithoutItsPalette) {
 TEST(IntroAnimation, AHeldButtonEndsItAfterTheFirstStep) {
     IntroRig r;
     r.p.input.mousePresent = -1;
-    r.m.mouse.buttons = 2;
+    mv::MousePress(r.m.mouse, 2);
     ASSERT_FALSE(r.Run([&] { mv::IntroAnimation(r.p); }));
     EXPECT_EQ(r.host.retraces, 0);
     EXPECT_EQ(r.m.vga.dac[8], (mv::Rgb{1, 0, 0}));

@@ -36,4 +36,37 @@ TEST(Cp437, CharactersOutsideTheCodePageBecomeQuestionMarks) {
     EXPECT_EQ(mv::Utf8ToCp437("\xCE\xB2"), "\xE1") << "beta stands for sharp s";
 }
 
+// The one decoder the hosts' keys, the scripts and the archive tool share.
+TEST(Cp437, TheUtf8DecoderTakesWellFormedCharactersOnly) {
+    struct Case {
+        std::string_view bytes;
+        char32_t c;
+        size_t length;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"a", 'a', 1, true},
+        {"\xC3\xA4x", 0xE4, 2, true},
+        {"\xE2\x82\xAC", 0x20AC, 3, true},
+        {"\xF0\x9F\x98\x80", 0x1F600, 4, true},
+        {"\xC3", 0, 0, false},     // cut short: the rest may still come
+        {"\xE2\x82", 0, 0, false}, // cut short
+        {"\x84"
+         "a",
+         0x84, 1, false},             // a continuation byte cannot lead
+        {"\xC3x", 0xC3, 1, false},    // broken by a byte that does not continue it
+        {"\xC0\x80", 0xC0, 1, false}, // overlong
+        {"\xE0\x80\x80", 0xE0, 1, false},
+        {"\xED\xA0\x80", 0xED, 1, false},     // a surrogate
+        {"\xF4\x90\x80\x80", 0xF4, 1, false}, // beyond U+10FFFF
+    };
+    for (const Case& c : cases) {
+        const mv::Utf8Character ch = mv::FirstUtf8(c.bytes);
+        EXPECT_EQ(ch.valid, c.valid) << c.bytes;
+        EXPECT_EQ(ch.length, c.length) << c.bytes;
+        if (c.valid) { EXPECT_EQ(ch.c, c.c) << c.bytes; }
+    }
+    EXPECT_EQ(mv::Utf8ToCp437("a\xC3x\xC3"), "a?x?") << "each broken byte is one unknown character";
+}
+
 } // namespace

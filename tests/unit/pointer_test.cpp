@@ -64,7 +64,7 @@ TEST(Pointer, VisibilityFollowsTheDriverCounter) {
 
 TEST(Pointer, WithoutADeviceEveryOperationIsSilent) {
     mvtest::Rig rig; // mousePresent stays 0, as with option m
-    rig.m.mouse.buttons = 3;
+    mv::MousePress(rig.m.mouse, 3);
     rig.m.mouse.x = 100;
     rig.m.mouse.y = 200;
     const mv::MouseDriver before = rig.m.mouse;

@@ -2,9 +2,9 @@
 // shrunk by SDL_SoftStretchLinear), on full screens, windows and the console's 640 x 400 stretched to
 // 4:3; whole factors as plain repetition in every pixel size; a redraw of only the rows that show
 // changed source rows giving the whole new picture; nothing written outside the rectangle.
+#include "platform/picture_fit.hpp"
 #include "platform/pixel_rows.hpp"
 #include "platform/scaler.hpp"
-#include "platform/sdl/picture_fit.hpp"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32 // the Windows build has no SDL: there the comparison with it is left out

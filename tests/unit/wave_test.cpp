@@ -1,6 +1,7 @@
 #include "screens/wave_animation.hpp"
 
 #include "platform/keyboard.hpp"
+#include "platform/mouse_driver.hpp"
 #include "platform/vga.hpp"
 #include "support/rig.hpp"
 
@@ -164,7 +165,7 @@ TEST(WaveAnimation, AWaitingKeyEndsItBeforeTheFirstFrame) {
 TEST(WaveAnimation, IgnoresPointerButtons) {
     mvtest::Rig r;
     r.p.input.mousePresent = -1;
-    r.m.mouse.buttons = 1;
+    mv::MousePress(r.m.mouse, 1);
     const WaveRun run = RunFrames(r, 5);
     EXPECT_EQ(run.retraces, 5 + 32);
 }

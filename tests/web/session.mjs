@@ -17,46 +17,25 @@ import path from "node:path";
 import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
 
-const [headlessTool, siteDir, outDir] = process.argv.slice(2);
+const [headlessTool, siteDir, outDir, sessionFile] = process.argv.slice(2);
 // WEB_BROWSER=firefox plays the session in Firefox; WEB_PRESENT=webgl with the WebGL presenter.
 const firefox = process.env.WEB_BROWSER === "firefox";
-if (!headlessTool || !siteDir || !outDir) {
-  console.error("usage: node session.mjs HEADLESS SITE_DIR OUT_DIR");
+if (!headlessTool || !siteDir || !outDir || !sessionFile) {
+  console.error("usage: node session.mjs HEADLESS SITE_DIR OUT_DIR SESSION_FILE");
   process.exit(2);
 }
 
-// A stage name and its keys (named as in the headless scripts; click:X,Y is a left click at pixel
-// X, Y); after the keys the canvas settles and is compared with the snapshot of the same name.
-const steps = [
-  ["crash", []],
-  ["soundcard", ["x"]],
-  ["soundcard_moved", ["Up", "Up"]],
-  ["port", ["Enter"]],
-  ["port_moved", ["Down", "Down"]],
-  ["interrupt", ["Enter"]],
-  ["interrupt_moved", ["Up"]],
-  ["rate", ["Enter"]],
-  ["rate_moved", ["Down"]],
-  ["device", ["Enter"]],
-  ["device_moved", ["Down", "Down", "Down"]],
-  ["device_message", ["Enter"]],
-  ["browser", ["Space"]],
-  ["games", ["Down", "Down", "Down", "Enter"]],
-  ["skill", ["Down", "Down", "Enter"]],
-  ["picture_selected", ["Down", "Down"]],
-  ["picture", ["Enter"]],
-  ["picture_closed", ["Space"]],
-  ["picture_exported", ["s"]],
-  ["text", ["Up", "Enter"]],
-  ["statistics1", ["F4"]],
-  ["statistics3", ["F4", "F4"]],
-  ["page2", ["PgDn"]],
-  ["text_exported", ["s"]],
-  ["text_closed", ["Esc"]],
-  ["row_clicked", ["click:100,80"]],
-  ["title_clicked", ["click:320,16"]],
-  ["end_picture", ["Esc"]],
-];
+// The session of tests/e2e_session.txt: a stage name, where the native program's keys go (the page
+// has one canvas for both), and the keys; after the keys the canvas settles and is compared with the
+// snapshot of the same name.
+const steps = fs
+  .readFileSync(sessionFile, "utf8")
+  .split("\n")
+  .filter((line) => line.trim() !== "" && !line.startsWith("#"))
+  .map((line) => {
+    const [name, , ...keys] = line.trim().split(/\s+/);
+    return [name, keys];
+  });
 const exports = ["KUGELN.PCX", "RASEN.TXT"];
 
 let stage = "start";

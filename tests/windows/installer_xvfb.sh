@@ -4,6 +4,7 @@
 # %LOCALAPPDATA%\Programs\moltivan and the entry into the Start menu; the entry starts the program
 # in that folder (its window opens, and Alt+F4 closes it); a silent uninstall removes every file of the
 # program and the entry, and leaves the user's own files (an export, a screenshot) and so the folder.
+# Labels: window
 set -u
 . "${BASH_SOURCE%/*}/../shell/lib/skip.sh"
 build=$(cd "$1" && pwd)
@@ -20,7 +21,7 @@ wineboot -i > "$work/wineboot.log" 2>&1 || fail "no scratch prefix: $(tail -3 "$
 wine "$setup" /S > "$work/setup.log" 2>&1 || fail "the installer: $(tail -3 "$work/setup.log")"
 folder=$(find "$WINEPREFIX/drive_c/users" -type d -path '*/AppData/Local/Programs/moltivan' | head -1)
 [ -n "$folder" ] || fail "nothing in %LOCALAPPDATA%\\Programs\\moltivan"
-installed=$(cd "$folder" && ls | sort | tr '\n' ' ')
+installed=$(find "$folder" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort | tr '\n' ' ')
 [ "$installed" = "LICENSE.TXT LIESMICH-WINDOWS.TXT MOLTIVAN.DAT moltivan-dat.exe moltivan-headless.exe moltivan.exe uninstall.exe " ] ||
   fail "installed: $installed"
 entry=$(find "$WINEPREFIX/drive_c/users" -name moltivan.lnk -path '*Start Menu/Programs*' | head -1)
@@ -47,7 +48,7 @@ wine "$folder/uninstall.exe" /S > "$work/uninstall.log" 2>&1 || fail "the uninst
 # The uninstaller goes on from a copy of itself, so that it can remove its own file.
 for _ in $(seq 300); do [ -e "$folder/uninstall.exe" ] || break; sleep 0.1; done
 sleep 1
-left=$(cd "$folder" 2> /dev/null && ls | sort | tr '\n' ' ')
+left=$(find "$folder" -mindepth 1 -maxdepth 1 -printf '%f\n' 2> /dev/null | LC_ALL=C sort | tr '\n' ' ')
 [ "$left" = "LIESMICH.TXT moltivan-001.png " ] || fail "after the uninstall the folder holds: $left"
 [ -e "$entry" ] && fail "the Start-menu entry is still there"
 echo "ok: installed, started from the Start menu, uninstalled; the user's files stayed"

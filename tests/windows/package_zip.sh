@@ -30,9 +30,9 @@ file "$work/moltivan/moltivan-dat.exe" | grep -q '(console)' || fail "moltivan-d
 
 # Every file name the demo archive's entries export to.
 "$build/moltivan-dat" list "$build/demo/MOLTIVAN.DAT" | grep -oE '\b[A-Z0-9_~-]{1,8}\.(TXT|PCX)\b' |
-  tr 'a-z' 'A-Z' | sort -u > "$work/exports"
+  tr '[:lower:]' '[:upper:]' | sort -u > "$work/exports"
 [ -s "$work/exports" ] || fail "no export names in the demo archive's list"
 for shipped in $(cd "$work/moltivan" && ls); do
-  grep -qxF "$(echo "$shipped" | tr 'a-z' 'A-Z')" "$work/exports" && fail "$shipped is also the name of an export"
+  grep -qxF "$(echo "$shipped" | tr '[:lower:]' '[:upper:]')" "$work/exports" && fail "$shipped is also the name of an export"
 done
 echo "ok: $(wc -l < "$work/exports") export names, none shipped"

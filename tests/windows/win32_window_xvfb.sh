@@ -5,6 +5,7 @@
 # saying so, and a key then ends the run with status 0. The console's 400 rows are shown 4:3: at
 # factor 2 each console row has output rows of its own, so there its pixels' centres are compared
 # with the headless run's final screen; at factor 1 the rows are filtered, as in the Linux window.
+# Labels: window
 set -u
 . "${BASH_SOURCE%/*}/../shell/lib/skip.sh"
 build=$(cd "$1" && pwd)
@@ -29,6 +30,7 @@ window_of() { # TITLE: the window's id once it is there
   return 1
 }
 capture() { # WINDOW OUT: the client area, as large as the picture
+  # shellcheck disable=SC2034 # xdotool's --shell sets all six
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$1")"
   import -display "$DISPLAY" -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$2"

@@ -1,14 +1,19 @@
 #include "dat/build.hpp"
 
 #include "dat/archive_layout.hpp"
+#include "dat/archive_sink.hpp"
 #include "dat/archive_view.hpp"
 #include "dat/bytes.hpp"
 #include "dat/sources.hpp"
 #include "platform/native_files.hpp"
+#include "platform/signals.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -56,6 +61,7 @@ std::string ParseJson(const std::string& text, Json& out) {
     return reader.problem;
 }
 
+// An entry while it is read from the manifest, with its blocks.
 struct CatalogueRecordBytes {
     std::string title;       // 37 bytes
     std::string description; // the whole DescriptionBlock, empty for none
@@ -63,15 +69,35 @@ struct CatalogueRecordBytes {
     std::string fileName;    // 12 bytes
 };
 
+// An entry once its blocks are in the archive.
+struct PlacedRecord {
+    std::string title, fileName;
+    int64_t descriptionPosition = 0, dataPosition = 0;
+};
+
+// How many entries the outline has, so that their table can stand before their blocks; as deep as
+// an entry may be nested, since a deeper one fails the build anyway.
+size_t CountEntries(const Json& entry, int level) {
+    size_t count = 1;
+    if (2 * level + 3 <= kTitleBytes && entry.is_object() && entry.contains("children") &&
+        entry["children"].is_array())
+        for (const Json& child : entry["children"]) count += CountEntries(child, level + 1);
+    return count;
+}
+
 struct Builder {
     const BuildRequest& request;
     std::string manifestDir;
+    ArchiveSink& sink;
     std::string error;
-    std::vector<CatalogueRecordBytes> records;
+    std::vector<PlacedRecord> records;
     std::vector<std::string> sources; // every file read, for the check against the output
     int64_t blockBytes = 0;           // bytes of the blocks read so far
+    // Where each catalogue block went, by its size and hash; equal blocks are stored once.
+    std::multimap<std::pair<size_t, size_t>, int64_t> stored;
 
-    Builder(const BuildRequest& r, std::string folder) : request(r), manifestDir(std::move(folder)) {}
+    Builder(const BuildRequest& r, std::string folder, ArchiveSink& out)
+        : request(r), manifestDir(std::move(folder)), sink(out) {}
 
     // What a source may still add before the archive would pass what 32-bit positions reach.
     int64_t Room() const { return std::max<int64_t>(0, kMostArchiveBytes - blockBytes); }
@@ -323,7 +349,9 @@ struct Builder {
         if (entry.contains("description") && !Description(entry["description"], where, record.description))
             return false;
         if (!EntryContent(entry, where, record)) return false;
-        records.push_back(std::move(record));
+        const int64_t descriptionPosition = Place(record.description);
+        records.push_back(
+            {std::move(record.title), std::move(record.fileName), descriptionPosition, Place(record.data)});
         if (records.size() > 32767) return Fail("the catalogue has more than 32767 entries");
 
         if (entry.contains("children")) {
@@ -335,25 +363,30 @@ struct Builder {
         return true;
     }
 
-    // The catalogue table followed by the blocks of its entries; equal blocks are stored once.
-    std::string CatalogueBytes(int64_t position) {
-        std::string out(kCatalogueRecordsAt + kEntryBytes * records.size(), '\0');
-        PutI16(out, 0, static_cast<int>(records.size()) - 1);
-        std::map<std::string, int64_t> stored;
-        auto place = [&](const std::string& block) -> int64_t {
-            if (block.empty()) return 0;
-            auto [it, fresh] = stored.emplace(block, position + static_cast<int64_t>(out.size()));
-            if (fresh) out += block;
-            return it->second;
-        };
+    // A catalogue block written at the end of the archive, or the position of an equal one there.
+    int64_t Place(const std::string& block) {
+        if (block.empty()) return 0;
+        const std::pair key{block.size(), std::hash<std::string>{}(block)};
+        for (auto [it, end] = stored.equal_range(key); it != end; ++it)
+            if (SameBytesAt(sink, it->second, block)) return it->second;
+        const int64_t position = sink.size;
+        stored.emplace(key, position);
+        Append(sink, block);
+        return position;
+    }
+
+    // The catalogue table, which stands before the blocks its entries point to.
+    std::string CatalogueTable() const {
+        std::string table(kCatalogueRecordsAt + kEntryBytes * records.size(), '\0');
+        PutI16(table, 0, static_cast<int>(records.size()) - 1);
         for (size_t i = 0; i < records.size(); ++i) {
             const size_t r = kCatalogueRecordsAt + kEntryBytes * i;
-            out.replace(r, kTitleBytes, records[i].title);
-            PutI32(out, r + kDescriptionPositionAt, place(records[i].description));
-            PutI32(out, r + kDataPositionAt, place(records[i].data));
-            out.replace(r + kFileNameAt, kFileNameBytes, records[i].fileName);
+            table.replace(r, kTitleBytes, records[i].title);
+            PutI32(table, r + kDescriptionPositionAt, records[i].descriptionPosition);
+            PutI32(table, r + kDataPositionAt, records[i].dataPosition);
+            table.replace(r + kFileNameAt, kFileNameBytes, records[i].fileName);
         }
-        return out;
+        return table;
     }
 };
 
@@ -370,11 +403,11 @@ std::string OutputIsAnInput(const BuildRequest& request, const std::vector<std::
     return {};
 }
 
-} // namespace
-
-std::string BuildArchive(const BuildRequest& request, std::string& archive,
-                         std::vector<std::string>* sources) {
-    Builder b{request, TextOfPath(PathFromText(request.manifest).parent_path())};
+// The archive into out, each block written once as it is made: the index first (filled in at the
+// end), the resources before the catalogue, the catalogue's table and its entries' blocks, then the
+// resources after it, which are the only blocks held until their place comes.
+std::string BuildInto(const BuildRequest& request, ArchiveSink& out, std::vector<std::string>* sources) {
+    Builder b{request, TextOfPath(PathFromText(request.manifest).parent_path()), out};
     struct HandBack {
         Builder& b;
         std::vector<std::string>* sources;
@@ -389,6 +422,7 @@ std::string BuildArchive(const BuildRequest& request, std::string& archive,
     Json manifest;
     if (std::string problem = ParseJson(text, manifest); !problem.empty())
         return request.manifest + ": not valid JSON: " + problem;
+    text = std::string();
     if (!manifest.is_object()) return request.manifest + ": the manifest must be a JSON object";
     for (const auto& [key, value] : manifest.items())
         if (key != "resources" && key != "catalogue" && key != "comment")
@@ -398,59 +432,114 @@ std::string BuildArchive(const BuildRequest& request, std::string& archive,
     const Json& resources = manifest["resources"];
     if (resources.size() > kMostResources)
         return request.manifest + ": " + std::to_string(resources.size()) + " resources; at most 255";
+    const std::string tooLarge = request.manifest + ": the archive would pass 2 GiB";
 
-    std::vector<std::string> names, data;
-    std::vector<bool> catalogue;
+    std::string index(kIndexRecordBytes * (resources.size() + 1), '\0');
+    index.replace(0, kHeaderText.size(), kHeaderText);
+    PutU8(index, kResourceCountAt, static_cast<int>(resources.size()));
+    Append(out, index);
+    std::vector<std::pair<size_t, std::string>> afterCatalogue;
+    std::vector<size_t> catalogueResources;
     for (size_t i = 0; i < resources.size(); ++i) {
         std::string bytes, name;
         bool isCatalogue = false;
         if (!b.Resource(resources[i], i, bytes, isCatalogue, name)) return b.error;
         b.blockBytes += static_cast<int64_t>(bytes.size());
-        names.push_back(name);
-        data.push_back(std::move(bytes));
-        catalogue.push_back(isCatalogue);
+        const size_t r = kIndexRecordBytes * (i + 1);
+        index.replace(r, name.size(), name);
+        if (isCatalogue) {
+            catalogueResources.push_back(i);
+        } else if (!catalogueResources.empty()) {
+            afterCatalogue.emplace_back(i, std::move(bytes));
+        } else {
+            PutI32(index, r + kResourcePositionAt, out.size);
+            Append(out, bytes);
+            if (out.size > kMostArchiveBytes) return tooLarge;
+        }
     }
-    const bool wantsCatalogue = std::find(catalogue.begin(), catalogue.end(), true) != catalogue.end();
     if (manifest.contains("catalogue")) {
-        if (!wantsCatalogue)
+        if (catalogueResources.empty())
             return request.manifest + ": a catalogue is given but no resource has \"catalogue\": true";
+        const int64_t cataloguePosition = out.size;
+        const size_t entries = CountEntries(manifest["catalogue"], 0);
+        Append(out, std::string(kCatalogueRecordsAt + kEntryBytes * entries, '\0'));
         if (!b.Entry(manifest["catalogue"], 0, "0")) return b.error;
-    } else if (wantsCatalogue) {
+        if (b.records.size() != entries)
+            return request.manifest + ": the catalogue changed while it was read";
+        if (out.size > kMostArchiveBytes) return tooLarge;
+        WriteAt(out, cataloguePosition, b.CatalogueTable());
+        for (size_t i : catalogueResources)
+            PutI32(index, kIndexRecordBytes * (i + 1) + kResourcePositionAt, cataloguePosition);
+    } else if (!catalogueResources.empty()) {
         return request.manifest + ": a resource has \"catalogue\": true but there is no \"catalogue\"";
     }
-
-    archive.assign(kIndexRecordBytes * (names.size() + 1), '\0');
-    archive.replace(0, kHeaderText.size(), kHeaderText);
-    PutU8(archive, kResourceCountAt, static_cast<int>(names.size()));
-    int64_t cataloguePosition = -1;
-    for (size_t i = 0; i < names.size(); ++i) {
-        const size_t r = kIndexRecordBytes * (i + 1);
-        archive.replace(r, names[i].size(), names[i]);
-        int64_t position = static_cast<int64_t>(archive.size());
-        if (catalogue[i]) {
-            if (cataloguePosition < 0) {
-                cataloguePosition = position;
-                archive += b.CatalogueBytes(position);
-            }
-            position = cataloguePosition;
-        } else {
-            archive += data[i];
-        }
-        PutI32(archive, r + kResourcePositionAt, position);
-        if (static_cast<int64_t>(archive.size()) > kMostArchiveBytes)
-            return request.manifest + ": the archive would pass 2 GiB";
+    for (auto& [i, bytes] : afterCatalogue) {
+        PutI32(index, kIndexRecordBytes * (i + 1) + kResourcePositionAt, out.size);
+        Append(out, bytes);
+        bytes = std::string();
+        if (out.size > kMostArchiveBytes) return tooLarge;
     }
+    WriteAt(out, 0, index);
     return {};
+}
+
+} // namespace
+
+std::string BuildArchive(const BuildRequest& request, std::string& archive,
+                         std::vector<std::string>* sources) {
+    archive.clear();
+    ArchiveSink sink;
+    sink.memory = &archive;
+    return BuildInto(request, sink, sources);
 }
 
 std::string BuildArchiveFile(const BuildRequest& request) {
     if (std::string error = OutputIsAnInput(request, {request.manifest}); !error.empty()) return error;
-    std::string archive;
+    std::error_code ec;
+    const fs::file_status status = fs::status(PathFromText(request.output), ec);
     std::vector<std::string> sources;
-    if (std::string error = BuildArchive(request, archive, &sources); !error.empty()) return error;
-    if (std::string error = OutputIsAnInput(request, sources); !error.empty()) return error;
-    if (std::string problem = WriteFileAtomically(request.output, archive, SyncToDisk::Yes); !problem.empty())
-        return request.output + ": " + problem;
+    if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status)) {
+        // A device or pipe such as /dev/stdout cannot be written out of order: the archive is made
+        // in memory and written into it whole.
+        std::string archive;
+        if (std::string error = BuildArchive(request, archive, &sources); !error.empty()) return error;
+        if (std::string problem = WriteFileAtomically(request.output, archive); !problem.empty())
+            return request.output + ": " + problem;
+        return {};
+    }
+    // The file a link names gets the archive, as every whole-file write of the program does.
+    std::string target = request.output;
+    if (fs::is_regular_file(status))
+        if (const fs::path resolved = fs::canonical(PathFromText(request.output), ec); !ec)
+            target = TextOfPath(resolved);
+    ArchiveSink sink;
+    std::string temporary;
+    int createError = 0;
+    if (!fs::is_directory(status)) {
+        sink.file = CreateTemporaryBeside(target, temporary);
+        createError = errno;
+    }
+    sink.path = temporary;
+    SetTemporaryFile(sink.file ? temporary.c_str() : nullptr);
+    std::string error = BuildInto(request, sink, &sources);
+    CloseReader(sink);
+    if (error.empty() && fs::is_directory(status)) error = request.output + ": is a folder, not a file";
+    if (error.empty() && !sink.file)
+        error = request.output + ": cannot be created: " + std::strerror(createError);
+    if (error.empty()) error = OutputIsAnInput(request, sources);
+    if (error.empty() && sink.error != 0)
+        error = request.output + ": cannot be written: " + std::strerror(sink.error);
+    if (!error.empty()) {
+        if (sink.file) {
+            std::fclose(sink.file);
+            std::remove(temporary.c_str());
+        }
+        SetTemporaryFile(nullptr);
+        return error;
+    }
+    const int failure = CommitTemporary(sink.file, temporary, target, SyncToDisk::Yes);
+    SetTemporaryFile(nullptr);
+    if (failure != 0) return request.output + ": cannot be written: " + std::strerror(failure);
     return {};
 }
 

@@ -23,32 +23,10 @@ std::string Hex(unsigned v, int digits) {
 
 // One code point from s at i; false on a malformed sequence.
 bool NextCodePoint(std::string_view s, size_t& i, char32_t& c) {
-    const auto b = static_cast<uint8_t>(s[i]);
-    int extra = 0;
-    if (b < 0x80) {
-        c = b;
-    } else if ((b & 0xE0) == 0xC0) {
-        c = b & 0x1Fu;
-        extra = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-        c = b & 0x0Fu;
-        extra = 2;
-    } else if ((b & 0xF8) == 0xF0) {
-        c = b & 0x07u;
-        extra = 3;
-    } else {
-        return false;
-    }
-    if (i + static_cast<size_t>(extra) >= s.size()) return false;
-    for (int k = 1; k <= extra; ++k) {
-        const auto t = static_cast<uint8_t>(s[i + static_cast<size_t>(k)]);
-        if ((t & 0xC0) != 0x80) return false;
-        c = (c << 6) | (t & 0x3Fu);
-    }
-    constexpr std::array<char32_t, 4> kSmallest = {0, 0x80, 0x800, 0x10000};
-    if (c < kSmallest[static_cast<size_t>(extra)] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return false;
-    i += static_cast<size_t>(extra) + 1;
+    const Utf8Character ch = FirstUtf8(s.substr(i));
+    if (!ch.valid) return false;
+    c = ch.c;
+    i += ch.length;
     return true;
 }
 

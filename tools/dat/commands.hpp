@@ -1,5 +1,5 @@
 #pragma once
-// The four commands of moltivan-dat; each returns the exit status.
+// Four of the five commands of moltivan-dat (build is in dat/build.hpp); each returns the exit status.
 
 #include "dat/archive_file.hpp"
 #include "dat/picture_block.hpp"

@@ -8,6 +8,7 @@
 #include "platform/png.hpp"
 #include "platform/printable.hpp"
 #include "platform/render.hpp"
+#include "platform/retrace_clock.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -62,26 +63,28 @@ void HeadlessHost::FlushConsole(Machine& m) {
     m.console.transcript.clear();
 }
 
+bool HeadlessHost::ScriptWaits(Machine& m, bool idle) {
+    if (waitUntil_ >= 0) {
+        if (now_s < waitUntil_) return true;
+        waitUntil_ = -1;
+    }
+    if (idleWanted_) {
+        if (!idle && now_s - idleSince_ < 60) return true;
+        idleWanted_ = false;
+    }
+    if (clickButton_) {
+        // The script goes on once the program has read the click, or when it will not read it.
+        if ((m.mouse.buttons & clickButton_) != 0 && !idle && now_s - clickSince_ < 1) return true;
+        MouseDropButtons(m.mouse, clickButton_);
+        clickButton_ = 0;
+    }
+    return false;
+}
+
 void HeadlessHost::RunScript(Machine& m, bool idle) {
     using K = ScriptCommand::Kind;
     for (;;) {
-        if (waitUntil_ >= 0) {
-            if (now_s < waitUntil_) return;
-            waitUntil_ = -1;
-        }
-        if (idleWanted_) {
-            if (!idle && now_s - idleSince_ < 60) return;
-            idleWanted_ = false;
-        }
-        if (clickButton_) {
-            // The script goes on once the program has read the click, or when it will not read it.
-            if ((m.mouse.buttons & clickButton_) != 0 && !idle && now_s - clickSince_ < 1) return;
-            m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons & ~clickButton_);
-            m.mouse.latchedRelease = static_cast<uint16_t>(m.mouse.latchedRelease & ~clickButton_);
-            clickButton_ = 0;
-            continue;
-        }
-        if (next_ >= script_.size()) return;
+        if (ScriptWaits(m, idle) || next_ >= script_.size()) return;
         // A scripted key waits for room in the keyboard buffer; typed text comes all at once.
         if (script_[next_].kind == K::Key && m.keyboard.keys.size() >= kKeyBufferSize) return;
         const ScriptCommand& c = script_[next_++];
@@ -92,7 +95,7 @@ void HeadlessHost::RunScript(Machine& m, bool idle) {
             break;
         case K::Mouse: MouseMoveTo(m.mouse, c.x, c.y); break;
         case K::Down: MousePress(m.mouse, c.button); break;
-        case K::Up: m.mouse.buttons = static_cast<uint16_t>(m.mouse.buttons & ~c.button); break;
+        case K::Up: MouseRelease(m.mouse, c.button); break;
         case K::Click:
             MouseMoveTo(m.mouse, c.x, c.y);
             MousePress(m.mouse, c.button);
@@ -143,7 +146,7 @@ void HeadlessHost::PollInput(Machine& m) {
 
 void HeadlessHost::WaitRetrace(Machine& m) {
     FlushConsole(m);
-    const double retrace_hz = m.vga.mode == DisplayMode::Graphics ? 60.0 : 70.0;
+    const double retrace_hz = RetraceRate_hz(m.vga.mode);
     const double next = (std::floor(now_s * retrace_hz + 1e-6) + 1) / retrace_hz;
     Advance(m, next - now_s);
     ++retraces;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,12 @@ struct ScriptCommand {
 std::optional<std::string> KeyFromName(std::string_view name);
 // false on a line it cannot read, with a message naming the line and what it should look like.
 bool ParseScript(std::string_view text, std::vector<ScriptCommand>& out, std::string& error);
+// A verb of the script and how a line of it is written, in the order the error text names them.
+struct ScriptVerb {
+    std::string_view name;
+    std::string_view usage;
+};
+std::span<const ScriptVerb> ScriptVerbs();
 
 struct HeadlessOptions {
     std::string outDir = ".";
@@ -74,6 +81,8 @@ struct HeadlessHost final : Host {
   private:
     void Advance(Machine& m, double step_s);
     void RunScript(Machine& m, bool idle);
+    // Whether the script still waits for a time, for the program to sit idle or for it to read a click.
+    bool ScriptWaits(Machine& m, bool idle);
     void FlushConsole(Machine& m);
     void OutputFailed(const std::string& path);
     void WriteText(const std::string& path, const std::string& text);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <span>
 #include <sstream>
 #include <utility>
 
@@ -77,23 +78,51 @@ std::string KeyNames() {
     return names;
 }
 
-// What a command looks like, for the message about a line that does not read.
-std::string_view Usage(std::string_view verb) {
-    constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kUsages = {{
-        {"key", "key NAME"},
-        {"type", "type TEXT"},
-        {"mouse", "mouse X Y"},
-        {"down", "down left|right|middle"},
-        {"up", "up left|right|middle"},
-        {"click", "click X Y [left|right|middle]"},
-        {"wait", "wait SECONDS"},
-        {"idle", "idle"},
-        {"snap", "snap NAME (a plain file name: no /, \\ or control characters, not . or .., and not final "
-                 "or report, which the runner writes itself)"},
-    }};
-    for (const auto& [name, usage] : kUsages)
-        if (name == verb) return usage;
-    return {};
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+using WordList = std::vector<std::string>;
+
+bool ReadKey(const std::string&, const WordList& w, ScriptCommand& c) {
+    if (w.size() != 2) return false;
+    const auto key = KeyFromName(w[1]);
+    if (key) c.text = *key;
+    return key.has_value();
+}
+
+bool ReadType(const std::string& line, const WordList&, ScriptCommand& c) {
+    if (line.size() <= 5) return false;
+    c.text = Utf8ToCp437(line.substr(5));
+    return true;
+}
+
+bool ReadPosition(const WordList& w, ScriptCommand& c) {
+    return ParseInt(w[1], c.x) && ParseInt(w[2], c.y);
+}
+
+bool ReadMouse(const std::string&, const WordList& w, ScriptCommand& c) {
+    return w.size() == 3 && ReadPosition(w, c);
+}
+
+bool ReadButton(const std::string&, const WordList& w, ScriptCommand& c) {
+    return w.size() == 2 && ParseButton(w[1], c.button);
+}
+
+bool ReadClick(const std::string&, const WordList& w, ScriptCommand& c) {
+    return (w.size() == 3 || w.size() == 4) && ReadPosition(w, c) &&
+           (w.size() == 3 || ParseButton(w[3], c.button));
+}
+
+bool ReadWait(const std::string&, const WordList& w, ScriptCommand& c) {
+    return w.size() == 2 && ParseSeconds(w[1], c.wait_s);
+}
+
+bool ReadIdle(const std::string&, const WordList& w, ScriptCommand&) {
+    return w.size() == 1;
 }
 
 // The runner's own final.png and report.txt must not be overwritten by a snapshot; the names are
@@ -102,11 +131,53 @@ bool IsSnapName(std::string_view name) {
     return IsPlainFileName(name) && !SameName(name, "final") && !SameName(name, "report");
 }
 
-std::vector<std::string> Words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    return words;
+bool ReadSnap(const std::string&, const WordList& w, ScriptCommand& c) {
+    if (w.size() != 2 || !IsSnapName(w[1])) return false;
+    c.text = w[1];
+    return true;
+}
+
+struct VerbReader {
+    ScriptVerb verb;
+    ScriptCommand::Kind kind;
+    bool (*read)(const std::string& line, const WordList& words, ScriptCommand& c);
+};
+
+using K = ScriptCommand::Kind;
+constexpr std::array<VerbReader, 9> kVerbs = {{
+    {{"key", "key NAME"}, K::Key, ReadKey},
+    {{"type", "type TEXT"}, K::Type, ReadType},
+    {{"mouse", "mouse X Y"}, K::Mouse, ReadMouse},
+    {{"down", "down left|right|middle"}, K::Down, ReadButton},
+    {{"up", "up left|right|middle"}, K::Up, ReadButton},
+    {{"click", "click X Y [left|right|middle]"}, K::Click, ReadClick},
+    {{"wait", "wait SECONDS"}, K::Wait, ReadWait},
+    {{"idle", "idle"}, K::Idle, ReadIdle},
+    {{"snap", "snap NAME (a plain file name: no /, \\ or control characters, not . or .., and not final "
+              "or report, which the runner writes itself)"},
+     K::Snap,
+     ReadSnap},
+}};
+
+constexpr std::array<ScriptVerb, kVerbs.size()> kVerbList = [] {
+    std::array<ScriptVerb, kVerbs.size()> list{};
+    for (size_t i = 0; i < kVerbs.size(); ++i) list[i] = kVerbs[i].verb;
+    return list;
+}();
+
+std::string VerbNames() {
+    std::string names;
+    for (const VerbReader& v : kVerbs) names += (names.empty() ? "" : ", ") + std::string(v.verb.name);
+    return names;
+}
+
+// Why a line does not read: the commands, the key names or how the command is written.
+std::string LineError(int number, const std::string& line, const WordList& w, const VerbReader* verb) {
+    std::string error = "script line " + std::to_string(number) + ": cannot read \"" +
+                        Printable(line, kQuotedCharacters) + "\"; ";
+    if (!verb) return error + "the commands are " + VerbNames();
+    if (verb->kind == K::Key && w.size() == 2) return error + "a key is one character or one of" + KeyNames();
+    return error + "write " + std::string(verb->verb.usage);
 }
 
 } // namespace
@@ -120,6 +191,10 @@ std::optional<std::string> KeyFromName(std::string_view name) {
     return std::nullopt;
 }
 
+std::span<const ScriptVerb> ScriptVerbs() {
+    return kVerbList;
+}
+
 bool ParseScript(std::string_view text, std::vector<ScriptCommand>& out, std::string& error) {
     std::istringstream in{std::string(text)};
     int number = 0;
@@ -129,50 +204,15 @@ bool ParseScript(std::string_view text, std::vector<ScriptCommand>& out, std::st
         const size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line[start] == '#') continue;
         line.erase(0, start);
-        const std::vector<std::string> w = Words(line);
+        const WordList w = Words(line);
+        const VerbReader* verb = nullptr;
+        for (const VerbReader& v : kVerbs)
+            if (v.verb.name == w[0]) verb = &v;
         ScriptCommand c;
         c.line = number;
-        bool ok = true;
-        const std::string& verb = w[0];
-        using K = ScriptCommand::Kind;
-        if (verb == "key" && w.size() == 2) {
-            c.kind = K::Key;
-            const auto key = KeyFromName(w[1]);
-            ok = key.has_value();
-            if (ok) c.text = *key;
-        } else if (verb == "type" && line.size() > 5) {
-            c.kind = K::Type;
-            c.text = Utf8ToCp437(line.substr(5));
-        } else if (verb == "mouse" && w.size() == 3) {
-            c.kind = K::Mouse;
-            ok = ParseInt(w[1], c.x) && ParseInt(w[2], c.y);
-        } else if ((verb == "down" || verb == "up") && w.size() == 2) {
-            c.kind = verb == "down" ? K::Down : K::Up;
-            ok = ParseButton(w[1], c.button);
-        } else if (verb == "click" && (w.size() == 3 || w.size() == 4)) {
-            c.kind = K::Click;
-            ok = ParseInt(w[1], c.x) && ParseInt(w[2], c.y) && (w.size() == 3 || ParseButton(w[3], c.button));
-        } else if (verb == "wait" && w.size() == 2) {
-            c.kind = K::Wait;
-            ok = ParseSeconds(w[1], c.wait_s);
-        } else if (verb == "idle" && w.size() == 1) {
-            c.kind = K::Idle;
-        } else if (verb == "snap" && w.size() == 2 && IsSnapName(w[1])) {
-            c.kind = K::Snap;
-            c.text = w[1];
-        } else {
-            ok = false;
-        }
-        if (!ok) {
-            error = "script line " + std::to_string(number) + ": cannot read \"" +
-                    Printable(line, kQuotedCharacters) + "\"; ";
-            const std::string_view usage = Usage(verb);
-            if (usage.empty())
-                error += "the commands are key, type, mouse, down, up, click, wait, idle, snap";
-            else if (verb == "key" && w.size() == 2)
-                error += "a key is one character or one of" + KeyNames();
-            else
-                error += "write " + std::string(usage);
+        if (verb) c.kind = verb->kind;
+        if (!verb || !verb->read(line, w, c)) {
+            error = LineError(number, line, w, verb);
             return false;
         }
         out.push_back(std::move(c));

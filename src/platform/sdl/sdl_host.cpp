@@ -2,8 +2,8 @@
 
 #include "platform/keyboard.hpp"
 #include "platform/mouse_driver.hpp"
-#include "platform/png.hpp"
-#include "platform/render.hpp"
+#include "platform/retrace_clock.hpp"
+#include "platform/screenshot.hpp"
 #include "platform/sdl/sdl_keys.hpp"
 #include "platform/sdl/sdl_tone.hpp"
 #include "platform/sdl/sdl_window.hpp"
@@ -13,21 +13,13 @@
 
 #include <SDL.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#endif
 
 namespace mv {
 
@@ -36,15 +28,6 @@ namespace {
 // How long an idle input poll waits for the next event; an event ends the wait at once, so this
 // only bounds how often an idle program wakes up.
 constexpr int kIdleWait_ms = 100;
-constexpr double kGraphicsRetrace_hz = 60, kTextRetrace_hz = 70;
-
-bool HasCoprocessor() {
-#if defined(__x86_64__) || defined(__i386__)
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    if (__get_cpuid(1, &a, &b, &c, &d)) return (d & 1u) != 0;
-#endif
-    return true;
-}
 
 uint16_t ButtonBit(uint8_t button) {
     switch (button) {
@@ -69,9 +52,7 @@ struct SdlHostState {
     bool windowOpen = false;
     bool finished = false;
     bool failed = false;
-    double gridOrigin_s = 0;
-    double retrace_hz = kTextRetrace_hz;
-    int64_t lastRetrace = 0;          // grid slot of the retrace returned last
+    RetraceClock retrace;
     int16_t knownX = -1, knownY = -1; // the driver's position as the host last left it
     double terminalDropped_s = 0;
     Machine* machine = nullptr;
@@ -156,28 +137,41 @@ struct SdlHostState {
         knownX = m.mouse.x, knownY = m.mouse.y;
     }
 
-    // The screen as shown (the console in text mode) into the first free moltivan-NNN.png of the
-    // current folder; one line on standard error says which, or why not, with the failure tone.
+    // A screenshot; one line on standard error says which file, or why not, with the failure tone.
     void SaveScreenshot(Machine& m) {
-        const Frame picture = RenderScreen(m);
-        std::string problem = "all of moltivan-001.png to moltivan-999.png exist";
-        for (int n = 1; n < 1000; ++n) {
-            char name[32];
-            std::snprintf(name, sizeof name, "moltivan-%03d.png", n);
-            const std::filesystem::path path = std::filesystem::path(m.directory) / name;
-            std::error_code error;
-            if (std::filesystem::exists(path, error) || std::filesystem::is_symlink(path, error)) continue;
-            errno = 0;
-            if (WritePngRgb(path.string(), picture.width, picture.height, picture.pixels.data())) {
-                std::fprintf(stderr, "moltivan: screenshot saved as %s\n", path.string().c_str());
-                return;
-            }
-            problem = path.string() +
-                      " cannot be written: " + (errno != 0 ? std::strerror(errno) : "the PNG writer failed");
-            break;
+        std::string message;
+        if (mv::SaveScreenshot(m, message)) {
+            std::fprintf(stderr, "moltivan: screenshot saved as %s\n", message.c_str());
+            return;
         }
-        std::fprintf(stderr, "moltivan: no screenshot: %s\n", problem.c_str());
+        std::fprintf(stderr, "moltivan: no screenshot: %s\n", message.c_str());
         StartTone(tone, kFailureTone_hz, kFailureTone_ticks / kTicksPerSecond);
+    }
+
+    void HandleWindowEvent(Machine& m, const SDL_WindowEvent& e) {
+        if (e.event == SDL_WINDOWEVENT_CLOSE) {
+            windowClosed = true;
+            EndProgram(ProgramEnd::Why::WindowClosed);
+        }
+        if (e.event == SDL_WINDOWEVENT_FOCUS_LOST) MouseDropButtons(m.mouse);
+        if (e.event == SDL_WINDOWEVENT_EXPOSED || e.event == SDL_WINDOWEVENT_SHOWN ||
+            e.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.event == SDL_WINDOWEVENT_RESTORED)
+            window.dirty = true;
+    }
+
+    // The window's own keys, which the program never sees: Alt+Enter for full screen, PrintScreen
+    // (which most desktops take for themselves) and Ctrl+F5 as in DOSBox for a screenshot.
+    bool HandleWindowKey(Machine& m, const SDL_KeyboardEvent& e) {
+        const SDL_Keycode key = e.keysym.sym;
+        if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.keysym.mod & KMOD_ALT)) {
+            if (!e.repeat) ToggleFullScreen(window);
+            return true;
+        }
+        if (key == SDLK_PRINTSCREEN || (key == SDLK_F5 && (e.keysym.mod & KMOD_CTRL))) {
+            if (!e.repeat) SaveScreenshot(m);
+            return true;
+        }
+        return false;
     }
 
     void Handle(Machine& m, const SDL_Event& e) {
@@ -185,30 +179,11 @@ struct SdlHostState {
         bool repeated = false;
         switch (e.type) {
         case SDL_QUIT: windowClosed = true; EndProgram(ProgramEnd::Why::WindowClosed);
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-                windowClosed = true;
-                EndProgram(ProgramEnd::Why::WindowClosed);
-            }
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) MouseDropButtons(m.mouse);
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED)
-                window.dirty = true;
-            break;
+        case SDL_WINDOWEVENT: HandleWindowEvent(m, e.window); break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET: window.dirty = true; break;
         case SDL_KEYDOWN:
-            if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
-                (e.key.keysym.mod & KMOD_ALT)) {
-                if (!e.key.repeat) ToggleFullScreen(window);
-                break;
-            }
-            // PrintScreen, which most desktops take for themselves, and Ctrl+F5 as in DOSBox.
-            if (e.key.keysym.sym == SDLK_PRINTSCREEN ||
-                (e.key.keysym.sym == SDLK_F5 && (e.key.keysym.mod & KMOD_CTRL))) {
-                if (!e.key.repeat) SaveScreenshot(m);
-                break;
-            }
+            if (HandleWindowKey(m, e.key)) break;
             // The text of a character key follows its key event and repeats with it.
             textRepeats = e.key.repeat != 0;
             if (std::string key = KeyOfKeyDown(e.key.keysym); !key.empty()) keys.push_back(std::move(key));
@@ -280,20 +255,6 @@ struct SdlHostState {
     }
 };
 
-void PrepareMachine(Machine& m, int argc, char** argv) {
-    std::string tail;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) tail += ' ';
-        tail += argv[i];
-    }
-    m.commandTail = tail;
-    m.directory = ".";
-    m.coprocessor = HasCoprocessor();
-    const auto now = std::chrono::system_clock::now().time_since_epoch().count();
-    std::seed_seq seed{static_cast<uint32_t>(now), static_cast<uint32_t>(static_cast<uint64_t>(now) >> 32)};
-    m.random.seed(seed);
-}
-
 SdlHost::SdlHost(const Settings& settings) : s_(std::make_unique<SdlHostState>()) {
     s_->settings = settings;
     s_->window.presenterWish = settings.presenter;
@@ -323,9 +284,7 @@ void SdlHost::Start(Machine& m) {
     }
     s.terminal.transcriptOnly = s.consoleInWindow;
     OpenTerminalConsole(s.terminal);
-    s_->gridOrigin_s = MonotonicSeconds();
-    s_->lastRetrace = 0;
-    s_->retrace_hz = m.vga.mode == DisplayMode::Graphics ? kGraphicsRetrace_hz : kTextRetrace_hz;
+    RestartRetraceClock(s.retrace, m.vga.mode, MonotonicSeconds());
 }
 
 int SdlHost::Finish(Machine& m, const ProgramEnd& end, const std::string& note) {
@@ -402,14 +361,7 @@ void SdlHost::WaitRetrace(Machine& m) {
     SdlHostState& s = *s_;
     s.CheckInterrupt();
     s.Present(m);
-    // A step that ran late by less than a frame takes the retrace it missed at once, so an animation
-    // keeps 60 steps a second on average; after a longer gap (a pause, an input wait) the next
-    // retrace is the next one from now.
-    const double position = (MonotonicSeconds() - s.gridOrigin_s) * s.retrace_hz;
-    int64_t slot = s.lastRetrace + 1;
-    if (position >= static_cast<double>(slot + 1)) slot = static_cast<int64_t>(std::floor(position)) + 1;
-    s.lastRetrace = slot;
-    s.WaitUntil(m, s.gridOrigin_s + static_cast<double>(slot) / s.retrace_hz);
+    s.WaitUntil(m, NextRetraceDue(s.retrace, MonotonicSeconds()).due_s);
 }
 
 void SdlHost::Pause(Machine& m, double pause_s) {
@@ -436,10 +388,8 @@ bool SdlHost::GraphicsAvailable(Machine&) {
 
 void SdlHost::ModeChanged(Machine& m) {
     SdlHostState& s = *s_;
-    s.gridOrigin_s = MonotonicSeconds();
-    s.lastRetrace = 0;
+    RestartRetraceClock(s.retrace, m.vga.mode, MonotonicSeconds());
     if (m.vga.mode == DisplayMode::Graphics) {
-        s.retrace_hz = kGraphicsRetrace_hz;
         ShowConsole(s.terminal, m);
         TerminalModeChanged(s.terminal, m);
         if (!s.windowOpen && !s.OpenWindow(m)) {
@@ -450,7 +400,6 @@ void SdlHost::ModeChanged(Machine& m) {
         s.window.dirty = true;
         PresentGraphics(s.window, m);
     } else {
-        s.retrace_hz = kTextRetrace_hz;
         if (s.windowOpen && !s.consoleInWindow) CloseSdlWindow(s.window), s.windowOpen = false;
         s.window.dirty = true;
         TerminalModeChanged(s.terminal, m);

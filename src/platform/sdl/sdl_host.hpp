@@ -12,10 +12,6 @@
 
 namespace mv {
 
-// This PC as the machine: the command tail from the arguments, the current directory, the
-// coprocessor, random numbers seeded from the clock.
-void PrepareMachine(Machine& m, int argc, char** argv);
-
 struct SdlHostState;
 
 struct SdlHost final : Host {

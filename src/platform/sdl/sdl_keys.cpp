@@ -12,34 +12,24 @@ struct ScanKey {
     uint8_t scanCode;
 };
 
-constexpr ScanKey kScanKeys[] = {{SDLK_F1, scan::F1},
-                                 {SDLK_F2, scan::F2},
-                                 {SDLK_F3, scan::F3},
-                                 {SDLK_F4, scan::F4},
-                                 {SDLK_F5, 63},
-                                 {SDLK_F6, 64},
-                                 {SDLK_F7, 65},
-                                 {SDLK_F8, 66},
-                                 {SDLK_F9, 67},
-                                 {SDLK_F10, 68},
-                                 {SDLK_F11, 133},
-                                 {SDLK_F12, 134},
-                                 {SDLK_HOME, scan::Home},
-                                 {SDLK_UP, scan::Up},
-                                 {SDLK_PAGEUP, scan::PageUp},
-                                 {SDLK_LEFT, scan::Left},
-                                 {SDLK_RIGHT, scan::Right},
-                                 {SDLK_END, scan::End},
-                                 {SDLK_DOWN, scan::Down},
-                                 {SDLK_PAGEDOWN, scan::PageDown},
-                                 {SDLK_INSERT, 82},
-                                 {SDLK_DELETE, 83}};
+constexpr ScanKey kScanKeys[] = {{SDLK_F1, scan::F1},         {SDLK_F2, scan::F2},
+                                 {SDLK_F3, scan::F3},         {SDLK_F4, scan::F4},
+                                 {SDLK_F5, scan::F5},         {SDLK_F6, scan::F6},
+                                 {SDLK_F7, scan::F7},         {SDLK_F8, scan::F8},
+                                 {SDLK_F9, scan::F9},         {SDLK_F10, scan::F10},
+                                 {SDLK_F11, scan::F11},       {SDLK_F12, scan::F12},
+                                 {SDLK_HOME, scan::Home},     {SDLK_UP, scan::Up},
+                                 {SDLK_PAGEUP, scan::PageUp}, {SDLK_LEFT, scan::Left},
+                                 {SDLK_RIGHT, scan::Right},   {SDLK_END, scan::End},
+                                 {SDLK_DOWN, scan::Down},     {SDLK_PAGEDOWN, scan::PageDown},
+                                 {SDLK_INSERT, scan::Insert}, {SDLK_DELETE, scan::Delete}};
 
 // The keypad's second meaning while Num Lock is off.
-constexpr ScanKey kKeypadKeys[] = {
-    {SDLK_KP_7, scan::Home},  {SDLK_KP_8, scan::Up},  {SDLK_KP_9, scan::PageUp}, {SDLK_KP_4, scan::Left},
-    {SDLK_KP_6, scan::Right}, {SDLK_KP_1, scan::End}, {SDLK_KP_2, scan::Down},   {SDLK_KP_3, scan::PageDown},
-    {SDLK_KP_0, 82},          {SDLK_KP_PERIOD, 83}};
+constexpr ScanKey kKeypadKeys[] = {{SDLK_KP_7, scan::Home},   {SDLK_KP_8, scan::Up},
+                                   {SDLK_KP_9, scan::PageUp}, {SDLK_KP_4, scan::Left},
+                                   {SDLK_KP_6, scan::Right},  {SDLK_KP_1, scan::End},
+                                   {SDLK_KP_2, scan::Down},   {SDLK_KP_3, scan::PageDown},
+                                   {SDLK_KP_0, scan::Insert}, {SDLK_KP_PERIOD, scan::Delete}};
 
 } // namespace
 
@@ -49,7 +39,7 @@ std::string KeyOfKeyDown(const SDL_Keysym& key) {
     case SDLK_KP_ENTER: return "\r";
     case SDLK_ESCAPE: return "\x1b";
     case SDLK_BACKSPACE: return "\b";
-    case SDLK_TAB: return (key.mod & KMOD_SHIFT) ? ExtendedKey(15) : "\t";
+    case SDLK_TAB: return (key.mod & KMOD_SHIFT) ? ExtendedKey(scan::ShiftTab) : "\t";
     default: break;
     }
     for (const ScanKey& k : kScanKeys)

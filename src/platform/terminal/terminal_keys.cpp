@@ -17,10 +17,10 @@ struct TildeKey {
 };
 // The numbered keys of "ESC [ n ~" as xterm, the Linux console and rxvt send them.
 constexpr TildeKey kTildeKeys[] = {
-    {1, scan::Home}, {2, 82},        {3, 83},        {4, scan::End}, {5, scan::PageUp}, {6, scan::PageDown},
-    {7, scan::Home}, {8, scan::End}, {11, scan::F1}, {12, scan::F2}, {13, scan::F3},    {14, scan::F4},
-    {15, 63},        {17, 64},       {18, 65},       {19, 66},       {20, 67},          {21, 68},
-    {23, 133},       {24, 134}};
+    {1, scan::Home},     {2, scan::Insert}, {3, scan::Delete}, {4, scan::End},  {5, scan::PageUp},
+    {6, scan::PageDown}, {7, scan::Home},   {8, scan::End},    {11, scan::F1},  {12, scan::F2},
+    {13, scan::F3},      {14, scan::F4},    {15, scan::F5},    {17, scan::F6},  {18, scan::F7},
+    {19, scan::F8},      {20, scan::F9},    {21, scan::F10},   {23, scan::F11}, {24, scan::F12}};
 
 // The scan code of a final letter after "ESC [" or "ESC O", or 0 for none.
 uint8_t LetterScanCode(char letter) {
@@ -35,7 +35,7 @@ uint8_t LetterScanCode(char letter) {
     case 'Q': return scan::F2;
     case 'R': return scan::F3;
     case 'S': return scan::F4;
-    case 'Z': return 15; // Shift+Tab
+    case 'Z': return scan::ShiftTab;
     default: return 0;
     }
 }
@@ -70,12 +70,14 @@ void DecodeControlSequence(std::string_view seq, std::vector<std::string>& keys)
     PushScan(keys, LetterScanCode(final));
 }
 
-// Bytes of a UTF-8 sequence from its lead byte, 0 for a byte that cannot lead one.
-size_t Utf8Length(uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
+// The key of "ESC O x": the keypad's Enter and digits in application mode, or a letter's key.
+void DecodeKeypadKey(char c, std::vector<std::string>& keys) {
+    if (c == 'M')
+        keys.emplace_back(1, '\r');
+    else if (c >= 'p' && c <= 'y')
+        keys.emplace_back(1, static_cast<char>('0' + (c - 'p')));
+    else
+        PushScan(keys, LetterScanCode(c));
 }
 
 // "ESC [ [ A" to "ESC [ [ E", "ESC [ ... final", "ESC O x", "ESC ESC" or Alt with a key at the start
@@ -94,13 +96,7 @@ size_t DecodeEscape(std::string_view s, std::vector<std::string>& keys) {
     }
     if (s[1] == 'O') {
         if (s.size() < 3) return 0;
-        const char c = s[2];
-        if (c == 'M')
-            keys.emplace_back(1, '\r');
-        else if (c >= 'p' && c <= 'y')
-            keys.emplace_back(1, static_cast<char>('0' + (c - 'p')));
-        else
-            PushScan(keys, LetterScanCode(c));
+        DecodeKeypadKey(s[2], keys);
         return 3;
     }
     if (static_cast<uint8_t>(s[1]) == kEsc) {
@@ -116,19 +112,11 @@ size_t DecodeEscape(std::string_view s, std::vector<std::string>& keys) {
 // The UTF-8 character at the start of s as its code page 437 key (none without a code): the bytes
 // it takes, 0 while it is unfinished; a byte that cannot start one is dropped alone.
 size_t DecodeUtf8Character(std::string_view s, std::vector<std::string>& keys) {
-    const auto lead = static_cast<uint8_t>(s[0]);
-    const size_t length = Utf8Length(lead);
-    if (length == 0) return 1;
-    if (s.size() < length) return 0;
-    char32_t c = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
-    for (size_t i = 1; i < length; ++i) {
-        const auto t = static_cast<uint8_t>(s[i]);
-        if ((t & 0xC0) != 0x80) return 1;
-        c = (c << 6) | (t & 0x3F);
-    }
-    const int code = UnicodeToCp437(c);
+    const Utf8Character ch = FirstUtf8(s);
+    if (!ch.valid) return ch.length;
+    const int code = UnicodeToCp437(ch.c);
     if (code > 0) keys.emplace_back(1, static_cast<char>(code));
-    return length;
+    return ch.length;
 }
 
 // One ASCII byte: Return (with a line feed right after it taken as part of it), Backspace, a character.

@@ -20,15 +20,11 @@ endif()
 add_compile_options(-sDISABLE_EXCEPTION_CATCHING=0)
 add_link_options(-sDISABLE_EXCEPTION_CATCHING=0)
 
-file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
-list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/src/platform/(sdl|terminal|headless|web|win32)/|/src/platform/png\\.cpp$")
-add_library(moltivan-core STATIC ${WEB_CORE_SOURCES} ${MOLTIVAN_CONSOLE_FONT_SOURCE})
-target_include_directories(moltivan-core PUBLIC ${CMAKE_SOURCE_DIR}/src)
+add_subdirectory(${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/src)
 
-file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
 set(WEB_SITE_DIR ${CMAKE_BINARY_DIR}/site)
-add_executable(web ${CMAKE_SOURCE_DIR}/apps/moltivan_web.cpp ${WEB_HOST_SOURCES})
-target_link_libraries(web PRIVATE moltivan-core)
+add_executable(web ${CMAKE_SOURCE_DIR}/apps/moltivan_web.cpp)
+target_link_libraries(web PRIVATE moltivan_run moltivan_host_web)
 set_target_properties(web PROPERTIES OUTPUT_NAME moltivan SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${WEB_SITE_DIR})
 target_link_options(web PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency)
@@ -42,11 +38,10 @@ add_dependencies(web web-files)
 
 # For the figures only: moltivan-headless compiled to WebAssembly for Node, once with ASYNCIFY and
 # once without, to weigh what ASYNCIFY costs in size and speed. Its snapshots are not written.
-file(GLOB WEB_HEADLESS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/headless/*.cpp)
 foreach(variant asyncify plain)
   add_executable(web-headless-${variant} EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/apps/moltivan_headless.cpp
-    ${WEB_HEADLESS_SOURCES} ${CMAKE_SOURCE_DIR}/benchmarks/web_no_png.cpp)
-  target_link_libraries(web-headless-${variant} PRIVATE moltivan-core)
+    ${CMAKE_SOURCE_DIR}/benchmarks/web_no_png.cpp)
+  target_link_libraries(web-headless-${variant} PRIVATE moltivan_run moltivan_host_headless)
   target_link_options(web-headless-${variant} PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
     -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1 --pre-js ${CMAKE_SOURCE_DIR}/benchmarks/web_headless_pre.js)
   set_target_properties(web-headless-${variant} PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/benchmarks/web_headless_pre.js)

@@ -2,6 +2,7 @@
 
 #include "platform/colour.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/machine_start.hpp"
 #include "platform/mouse_driver.hpp"
 #include "platform/pixel_rows.hpp"
 #include "platform/render.hpp"
@@ -11,7 +12,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace mv {
@@ -22,7 +22,6 @@ namespace {
 constexpr double kIdleWait_ms = 250;
 // A loop that polls without waiting (for a key or the clock) still gives the page its turn this often.
 constexpr double kBusyYield_ms = 10;
-constexpr double kGraphicsRetrace_hz = 60, kTextRetrace_hz = 70;
 
 // The page's events, as handed over by moltivanPage.nextEvent.
 enum EventKind : int { kNoEvent = 0, kKey = 1, kMove = 2, kDown = 3, kUp = 4, kRestart = 5, kBlur = 6 };
@@ -80,19 +79,6 @@ EM_JS(void, mv_archive_note, (const char* text), {
 });
 // clang-format on
 
-WebHost::PointerLook LookOf(const MouseDriver& d) {
-    if (!MouseVisible(d)) return {};
-    return {true, d.x, d.y, d.hotX, d.hotY, d.screenMask, d.cursorMask};
-}
-
-// The rows a pointer look covers on the screen.
-void AddPointerRows(std::bitset<kScreenHeight>& rows, const WebHost::PointerLook& look) {
-    if (!look.visible) return;
-    const int top = look.y - look.hotY;
-    for (int y = std::max(top, 0); y <= std::min(top + 15, kScreenHeight - 1); ++y)
-        rows.set(static_cast<size_t>(y));
-}
-
 // The colour registers as the canvas's bytes R, G, B, A.
 PixelTable CanvasPixelTable(const Vga& vga) {
     std::array<uint32_t, 16> rgba = ArgbColours(vga);
@@ -117,17 +103,10 @@ void WebHost::ArchiveNote(const std::string& text) {
 
 void WebHost::Start(Machine& m) {
     m.host = this;
-    m.directory = kWebDirectory;
-    m.coprocessor = true;
     char tail[256] = {};
     mv_command_tail(tail, sizeof tail);
-    m.commandTail = tail;
-    const auto now =
-        static_cast<uint64_t>(emscripten_get_now() * 1000) ^ static_cast<uint64_t>(mv_wall_seconds() * 1e6);
-    std::seed_seq seed{static_cast<uint32_t>(now), static_cast<uint32_t>(now >> 32)};
-    m.random.seed(seed);
-    gridOrigin_ms = emscripten_get_now();
-    retrace_hz = m.vga.mode == DisplayMode::Graphics ? kGraphicsRetrace_hz : kTextRetrace_hz;
+    PrepareMachine(m, {tail, kWebDirectory, HasCoprocessor(), ClockSeed()});
+    RestartRetraceClock(retrace_, m.vga.mode, emscripten_get_now() / 1000);
     shownLook_ = {};
     wholeFrames_ = mv_whole_frames() != 0;
     indexed_ = mv_present_kind() == 1;
@@ -305,13 +284,7 @@ void WebHost::PollInput(Machine& m) {
 void WebHost::WaitRetrace(Machine& m) {
     Present(m);
     Pump(m);
-    // A step that ran late by less than a frame takes the retrace it missed at once, so an animation
-    // keeps 60 steps a second on average; after a longer gap the next retrace is the next one from now.
-    const double position = (emscripten_get_now() - gridOrigin_ms) * retrace_hz / 1000;
-    int64_t slot = lastRetrace_ + 1;
-    if (position >= static_cast<double>(slot + 1)) slot = static_cast<int64_t>(std::floor(position)) + 1;
-    lastRetrace_ = slot;
-    WaitUntil(m, gridOrigin_ms + static_cast<double>(slot) * 1000 / retrace_hz);
+    WaitUntil(m, NextRetraceDue(retrace_, emscripten_get_now() / 1000).due_s * 1000);
 }
 
 void WebHost::Pause(Machine& m, double pause_s) {
@@ -326,10 +299,8 @@ void WebHost::Tone(Machine& m, int tone_hz, int ticks, double sound_s, double ho
 }
 
 void WebHost::ModeChanged(Machine& m) {
-    gridOrigin_ms = emscripten_get_now();
-    lastRetrace_ = 0;
+    RestartRetraceClock(retrace_, m.vga.mode, emscripten_get_now() / 1000);
     const bool graphics = m.vga.mode == DisplayMode::Graphics;
-    retrace_hz = graphics ? kGraphicsRetrace_hz : kTextRetrace_hz;
     if (graphics) MouseDropButtons(m.mouse);
     mv_mode(graphics);
     Present(m);

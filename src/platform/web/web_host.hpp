@@ -7,6 +7,7 @@
 #include "platform/machine.hpp"
 #include "platform/pixel_rows.hpp"
 #include "platform/program_end.hpp"
+#include "platform/retrace_clock.hpp"
 
 #include <array>
 #include <cstdint>
@@ -36,14 +37,6 @@ struct WebHost final : Host {
     void ModeChanged(Machine& m) override;
     void FileWritten(Machine& m, const std::string& name, int64_t bytes) override;
 
-    // What of the pointer shows on the screen.
-    struct PointerLook {
-        bool visible = false;
-        int16_t x = 0, y = 0, hotX = 0, hotY = 0;
-        std::array<uint16_t, 16> screenMask{}, cursorMask{};
-        bool operator==(const PointerLook&) const = default;
-    };
-
   private:
     void Present(Machine& m);
     void PresentIndices(Machine& m, const PointerLook& look);
@@ -64,10 +57,8 @@ struct WebHost final : Host {
     uint64_t shownVga_ = ~uint64_t{0}, shownConsole_ = ~uint64_t{0};
     PointerLook shownLook_;
     DisplayMode shownMode_ = DisplayMode::Text;
-    double gridOrigin_ms = 0;
     double lastYield_ms = 0;
-    double retrace_hz = 70;
-    int64_t lastRetrace_ = 0;
+    RetraceClock retrace_;
 };
 
 } // namespace mv

@@ -15,42 +15,22 @@ struct NamedKey {
 };
 
 // A browser names the keypad's second meaning (Num Lock off) like the keys themselves.
-constexpr NamedKey kScanKeys[] = {{"F1", scan::F1},
-                                  {"F2", scan::F2},
-                                  {"F3", scan::F3},
-                                  {"F4", scan::F4},
-                                  {"F5", 63},
-                                  {"F6", 64},
-                                  {"F7", 65},
-                                  {"F8", 66},
-                                  {"F9", 67},
-                                  {"F10", 68},
-                                  {"F11", 133},
-                                  {"F12", 134},
-                                  {"Home", scan::Home},
-                                  {"ArrowUp", scan::Up},
-                                  {"PageUp", scan::PageUp},
-                                  {"ArrowLeft", scan::Left},
-                                  {"End", scan::End},
-                                  {"ArrowRight", scan::Right},
-                                  {"ArrowDown", scan::Down},
-                                  {"PageDown", scan::PageDown},
-                                  {"Insert", 82},
-                                  {"Delete", 83}};
+constexpr NamedKey kScanKeys[] = {{"F1", scan::F1},          {"F2", scan::F2},
+                                  {"F3", scan::F3},          {"F4", scan::F4},
+                                  {"F5", scan::F5},          {"F6", scan::F6},
+                                  {"F7", scan::F7},          {"F8", scan::F8},
+                                  {"F9", scan::F9},          {"F10", scan::F10},
+                                  {"F11", scan::F11},        {"F12", scan::F12},
+                                  {"Home", scan::Home},      {"ArrowUp", scan::Up},
+                                  {"PageUp", scan::PageUp},  {"ArrowLeft", scan::Left},
+                                  {"End", scan::End},        {"ArrowRight", scan::Right},
+                                  {"ArrowDown", scan::Down}, {"PageDown", scan::PageDown},
+                                  {"Insert", scan::Insert},  {"Delete", scan::Delete}};
 
 // The one code point of a key that types a character, or 0.
 char32_t SingleCodePoint(std::string_view utf8) {
-    if (utf8.empty()) return 0;
-    const auto lead = static_cast<uint8_t>(utf8[0]);
-    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || utf8.size() != length) return 0;
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<uint8_t>(utf8[i]);
-        if ((next & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (next & 0x3F);
-    }
-    return c;
+    const Utf8Character ch = FirstUtf8(utf8);
+    return ch.valid && ch.length == utf8.size() ? ch.c : 0;
 }
 
 } // namespace
@@ -59,7 +39,7 @@ std::string KeyOfBrowserKey(const BrowserKey& k) {
     if (k.key == "Enter") return "\r";
     if (k.key == "Escape") return "\x1b";
     if (k.key == "Backspace") return "\b";
-    if (k.key == "Tab") return k.shift ? ExtendedKey(15) : "\t";
+    if (k.key == "Tab") return k.shift ? ExtendedKey(scan::ShiftTab) : "\t";
     for (const NamedKey& n : kScanKeys)
         if (n.name == k.key) return ExtendedKey(n.scanCode);
     const char32_t c = SingleCodePoint(k.key);

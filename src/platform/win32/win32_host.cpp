@@ -1,23 +1,18 @@
 #include "platform/win32/win32_host.hpp"
 
-#include "platform/console_font.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/mouse_driver.hpp"
-#include "platform/pixel_rows.hpp"
-#include "platform/png.hpp"
-#include "platform/render.hpp"
-#include "platform/scaler.hpp"
-#include "platform/sdl/picture_fit.hpp"
-#include "platform/vga.hpp"
+#include "platform/picture_fit.hpp"
+#include "platform/retrace_clock.hpp"
+#include "platform/screenshot.hpp"
+#include "platform/timing.hpp"
 #include "platform/win32/win32_keys.hpp"
 #include "platform/win32/win32_tone.hpp"
+#include "platform/window_buffer.hpp"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <bitset>
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,7 +26,6 @@ constexpr wchar_t kTitle[] = L"moltivan";
 constexpr wchar_t kEndedTitle[] = L"moltivan - ended; a key or a click closes the window";
 // How long an idle input poll sleeps at most; any message ends the wait at once.
 constexpr DWORD kIdleWait_ms = 100;
-constexpr double kGraphicsRetrace_hz = 60, kTextRetrace_hz = 70;
 
 double Now() {
     static const double period = [] {
@@ -56,49 +50,6 @@ uint16_t ButtonBit(UINT message) {
     }
 }
 
-// A row of the console's 80 x 25 cells as colour indices, 8 x 16 pixels a cell.
-struct ConsoleIndexRows {
-    const Console* console = nullptr;
-    std::array<uint8_t, kConsolePixelWidth> row{};
-};
-
-const uint8_t* ConsoleIndexRow(void* context, int y) {
-    auto& rows = *static_cast<ConsoleIndexRows*>(context);
-    const int cellRow = y / 16, line = y % 16;
-    for (int col = 0; col < kConsoleColumns; ++col) {
-        const ConsoleCell cell = rows.console->cells[static_cast<size_t>(cellRow * kConsoleColumns + col)];
-        const auto fg = static_cast<uint8_t>(cell.attr & 15), bg = static_cast<uint8_t>((cell.attr >> 4) & 7);
-        const uint8_t bits = kConsoleFont[static_cast<size_t>(cell.ch) * 16 + static_cast<size_t>(line)];
-        for (int b = 0; b < 8; ++b)
-            rows.row[static_cast<size_t>(col * 8 + b)] = (bits & (0x80 >> b)) ? fg : bg;
-    }
-    return rows.row.data();
-}
-
-// What the pointer looked like when it was drawn: a change needs its rows drawn again.
-struct ShownPointer {
-    bool visible = false;
-    int16_t x = 0, y = 0, hotX = 0, hotY = 0;
-    std::array<uint16_t, 16> screenMask{}, cursorMask{};
-    bool operator==(const ShownPointer&) const = default;
-};
-
-ShownPointer PointerOf(const MouseDriver& d) {
-    ShownPointer p;
-    p.visible = MouseVisible(d);
-    if (!p.visible) return p;
-    p.x = d.x, p.y = d.y, p.hotX = d.hotX, p.hotY = d.hotY;
-    p.screenMask = d.screenMask, p.cursorMask = d.cursorMask;
-    return p;
-}
-
-void AddPointerRows(std::bitset<kScreenHeight>& rows, const ShownPointer& p) {
-    if (!p.visible) return;
-    const int top = p.y - p.hotY;
-    for (int y = std::max(top, 0); y <= std::min(top + 15, kScreenHeight - 1); ++y)
-        rows.set(static_cast<size_t>(y));
-}
-
 } // namespace
 
 struct Win32HostState {
@@ -110,18 +61,17 @@ struct Win32HostState {
     HGDIOBJ oldBitmap = nullptr;
     uint8_t* bits = nullptr;
     int dibWidth = 0, dibHeight = 0;
-    Scale scale;
+    BufferScales scales;
     PixelTable table;
     std::array<Rgb, 16> tableColours{};
     bool tableMade = false;
-    bool dirty = true;
+    bool dirty = true; // everything needs drawing again (new, resized, another mode)
     DisplayMode shownMode = DisplayMode::Text;
-    uint64_t shownConsole = ~uint64_t{0};
-    ShownPointer shownPointer;
+    ShownScreen shown;
+    std::vector<uint8_t> consoleIndices;
     int16_t knownX = -1, knownY = -1; // the driver's position as the host last left it
     Win32Tone tone;
-    double gridOrigin_s = 0, retrace_hz = kTextRetrace_hz;
-    int64_t lastRetrace = 0;
+    RetraceClock retrace;
     bool closeAsked = false, keyAfterEnd = false, ended = false, finished = false, started = false;
     bool fullScreen = false;
     WINDOWPLACEMENT placement{};
@@ -143,11 +93,11 @@ struct Win32HostState {
 
     void MovePointer(LPARAM lParam) {
         if (machine == nullptr || dibWidth <= 0 || machine->vga.mode != DisplayMode::Graphics) return;
-        const PictureRect r = Rect();
-        if (r.w <= 0 || r.h <= 0) return;
-        const int x = static_cast<short>(LOWORD(lParam)) - r.x, y = static_cast<short>(HIWORD(lParam)) - r.y;
-        MouseMoveTo(machine->mouse, std::clamp(x * kScreenWidth / r.w, 0, kScreenWidth - 1),
-                    std::clamp(y * kScreenHeight / r.h, 0, kScreenHeight - 1));
+        int x = 0, y = 0;
+        if (!AreaToScreen(Rect(), static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)), x,
+                          y))
+            return;
+        MouseMoveTo(machine->mouse, x, y);
         knownX = machine->mouse.x, knownY = machine->mouse.y;
     }
 
@@ -174,17 +124,11 @@ struct Win32HostState {
         dirty = true;
     }
 
+    // A screenshot; the failure tone says when it could not be saved.
     void SaveScreenshot() {
-        if (machine == nullptr) return;
-        const Frame f = RenderScreen(*machine);
-        for (int n = 1; n < 1000; ++n) {
-            char name[32];
-            std::snprintf(name, sizeof name, "moltivan-%03d.png", n);
-            const std::string path = machine->directory + "/" + name;
-            if (::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
-            WritePngRgb(path, f.width, f.height, f.pixels.data());
-            return;
-        }
+        std::string message;
+        if (machine != nullptr && !mv::SaveScreenshot(*machine, message))
+            StartTone(tone, kFailureTone_hz, kFailureTone_ticks / kTicksPerSecond);
     }
 
     void Character(wchar_t unit, LPARAM lParam) {
@@ -205,31 +149,52 @@ struct Win32HostState {
         Push(KeyOfCharacter(c), (lParam & (1 << 30)) != 0);
     }
 
+    LRESULT KeyDown(UINT message, WPARAM wParam, LPARAM lParam) {
+        const bool repeated = (lParam & (1 << 30)) != 0;
+        if (wParam == VK_RETURN && (lParam & (1 << 29))) {
+            if (!repeated) ToggleFullScreen();
+            return 0;
+        }
+        if (wParam == VK_F4 && message == WM_SYSKEYDOWN) // Alt+F4 closes the window
+            return ::DefWindowProcW(window, message, wParam, lParam);
+        if (wParam == VK_F5 && (::GetKeyState(VK_CONTROL) & 0x8000)) {
+            if (!repeated) SaveScreenshot();
+            return 0;
+        }
+        const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+        std::string key = KeyOfVirtualKey(static_cast<unsigned>(wParam), shift);
+        if (wParam == VK_TAB && shift) swallowTab = true;
+        if (ended && !repeated && wParam != VK_SHIFT && wParam != VK_CONTROL && wParam != VK_MENU)
+            keyAfterEnd = true;
+        Push(std::move(key), repeated);
+        return message == WM_SYSKEYDOWN && wParam != VK_F10
+                   ? ::DefWindowProcW(window, message, wParam, lParam)
+                   : 0;
+    }
+
+    void MouseButton(UINT message, WPARAM wParam, LPARAM lParam, bool down) {
+        if (down) ::SetCapture(window);
+        MovePointer(lParam);
+        if (down && ended) keyAfterEnd = true;
+        // The text console has no pointer.
+        if (machine && machine->vga.mode == DisplayMode::Graphics)
+            down ? MousePress(machine->mouse, ButtonBit(message))
+                 : MouseRelease(machine->mouse, ButtonBit(message));
+        if (!down && !(wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) ::ReleaseCapture();
+    }
+
+    void Paint() {
+        PAINTSTRUCT paint;
+        HDC dc = ::BeginPaint(window, &paint);
+        if (memory != nullptr) ::BitBlt(dc, 0, 0, dibWidth, dibHeight, memory, 0, 0, SRCCOPY);
+        ::EndPaint(window, &paint);
+    }
+
     LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam) {
         switch (message) {
         case WM_CLOSE: closeAsked = true; return 0;
         case WM_SYSKEYDOWN:
-        case WM_KEYDOWN: {
-            const bool repeated = (lParam & (1 << 30)) != 0;
-            if (wParam == VK_RETURN && (lParam & (1 << 29))) {
-                if (!repeated) ToggleFullScreen();
-                return 0;
-            }
-            if (wParam == VK_F4 && message == WM_SYSKEYDOWN) break; // Alt+F4 closes the window
-            if (wParam == VK_F5 && (::GetKeyState(VK_CONTROL) & 0x8000)) {
-                if (!repeated) SaveScreenshot();
-                return 0;
-            }
-            const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
-            std::string key = KeyOfVirtualKey(static_cast<unsigned>(wParam), shift);
-            if (wParam == VK_TAB && shift) swallowTab = true;
-            if (ended && !repeated && wParam != VK_SHIFT && wParam != VK_CONTROL && wParam != VK_MENU)
-                keyAfterEnd = true;
-            Push(std::move(key), repeated);
-            return message == WM_SYSKEYDOWN && wParam != VK_F10
-                       ? ::DefWindowProcW(window, message, wParam, lParam)
-                       : 0;
-        }
+        case WM_KEYDOWN: return KeyDown(message, wParam, lParam);
         case WM_SYSKEYUP:
         case WM_KEYUP:
             // PrintScreen arrives only as its release.
@@ -240,19 +205,10 @@ struct Win32HostState {
         case WM_MOUSEMOVE: MovePointer(lParam); return 0;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-            ::SetCapture(window);
-            MovePointer(lParam);
-            if (ended) keyAfterEnd = true;
-            if (machine) MousePress(machine->mouse, ButtonBit(message));
-            return 0;
+        case WM_MBUTTONDOWN: MouseButton(message, wParam, lParam, true); return 0;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
-        case WM_MBUTTONUP:
-            MovePointer(lParam);
-            if (machine) MouseRelease(machine->mouse, ButtonBit(message));
-            if (!(wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) ::ReleaseCapture();
-            return 0;
+        case WM_MBUTTONUP: MouseButton(message, wParam, lParam, false); return 0;
         case WM_KILLFOCUS:
             if (machine) MouseDropButtons(machine->mouse);
             break;
@@ -265,13 +221,7 @@ struct Win32HostState {
             break;
         case WM_SIZE: dirty = true; break;
         case WM_ERASEBKGND: return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = ::BeginPaint(window, &paint);
-            if (memory != nullptr) ::BitBlt(dc, 0, 0, dibWidth, dibHeight, memory, 0, 0, SRCCOPY);
-            ::EndPaint(window, &paint);
-            return 0;
-        }
+        case WM_PAINT: Paint(); return 0;
         default: break;
         }
         return ::DefWindowProcW(window, message, wParam, lParam);
@@ -308,9 +258,9 @@ struct Win32HostState {
         const int workHeight = static_cast<int>(work.bottom - work.top);
         const int frameWidth = static_cast<int>(frame.right - frame.left);
         const int frameHeight = static_cast<int>(frame.bottom - frame.top);
-        const int fitting =
-            std::max(1, std::min((workWidth - frameWidth) / 640, (workHeight - frameHeight) / 480));
-        const int factor = std::clamp(settings.scale > 0 ? settings.scale : fitting, 1, fitting);
+        const int factor = settings.scale > 0
+                               ? FittingFactor(settings.scale, workWidth, workHeight, frameWidth, frameHeight)
+                               : WindowFactor(workWidth, workHeight);
         const int w = 640 * factor + frameWidth, h = 480 * factor + frameHeight;
         window = ::CreateWindowExW(0, kWindowClass, kTitle, style,
                                    static_cast<int>(work.left) + std::max(0, (workWidth - w) / 2),
@@ -359,73 +309,47 @@ struct Win32HostState {
         return true;
     }
 
-    // Draws what changed since the last time into the DIB section and shows those rows.
+    // Shows the rectangles of the DIB section the last drawing touched, or all of it.
+    void Show(bool everything) {
+        HDC dc = ::GetDC(window);
+        if (everything)
+            ::BitBlt(dc, 0, 0, dibWidth, dibHeight, memory, 0, 0, SRCCOPY);
+        else
+            for (const PictureRect& r : scales.drawn)
+                ::BitBlt(dc, r.x, r.y, r.w, r.h, memory, r.x, r.y, SRCCOPY);
+        ::ReleaseDC(window, dc);
+    }
+
+    // Draws what changed since the last time into the DIB section and shows it.
     void Present(Machine& m) {
         if (window == nullptr || !FitDib()) return;
-        const bool graphics = m.vga.mode == DisplayMode::Graphics;
         if (m.vga.mode != shownMode) dirty = true;
-        std::bitset<kScreenHeight> rows;
-        if (graphics) rows = TakeChangedRows(m.vga);
-        if (!(m.vga.dac == tableColours) || !tableMade) {
+        shownMode = m.vga.mode;
+        if (!tableMade || !(m.vga.dac == tableColours)) {
             table = MakePixelTable(ArgbColours(m.vga), 4);
             tableColours = m.vga.dac;
             tableMade = true;
-            if (!graphics) dirty = true;
-            AddPointerRows(rows, shownPointer);
         }
-        const ShownPointer pointer = graphics ? PointerOf(m.mouse) : ShownPointer{};
-        if (!(pointer == shownPointer)) {
-            AddPointerRows(rows, shownPointer);
-            AddPointerRows(rows, pointer);
-            shownPointer = pointer;
+        const WindowBuffer buffer{bits, dibWidth * 4, dibWidth, dibHeight};
+        const bool everything = dirty;
+        if (m.vga.mode == DisplayMode::Text) {
+            if (!TakeConsoleToDraw(m, shown, everything)) return;
+            std::memset(bits, 0, static_cast<size_t>(dibWidth) * dibHeight * 4);
+            DrawRows(scales, table, ConsolePicture(m, consoleIndices), ScreenRows().set(), true, buffer);
+        } else {
+            ChangedColumns columns;
+            const ScreenRows rows = TakeRowsToDraw(m, shown, columns);
+            if (rows.none() && !everything) return;
+            ScreenIndexRows source;
+            source.machine = &m;
+            const IndexPicture picture{
+                kScreenWidth, kScreenHeight, {nullptr, 0, ScreenIndexRow, &source}, m.vga.dac};
+            if (everything) std::memset(bits, 0, static_cast<size_t>(dibWidth) * dibHeight * 4);
+            if (everything || !DrawColumns(scales, table, picture, rows, columns, buffer))
+                DrawRows(scales, table, picture, rows, everything, buffer);
         }
-        if (!graphics && m.console.generation != shownConsole) dirty = true;
-        const int height = graphics ? kScreenHeight : kConsolePixelHeight;
-        if (dirty) rows.set();
-        if (rows.none()) return;
-        ScreenIndexRows screen;
-        screen.machine = &m;
-        ConsoleIndexRows console;
-        console.console = &m.console;
-        const IndexRows source = graphics ? IndexRows{nullptr, 0, ScreenIndexRow, &screen}
-                                          : IndexRows{nullptr, 0, ConsoleIndexRow, &console};
-        const PictureRect r = Rect();
-        const Scale& s = ScaleFor(scale, kScreenWidth, height, r.w, r.h);
-        if (dirty) std::memset(bits, 0, static_cast<size_t>(dibWidth) * dibHeight * 4);
-        const PixelTarget target{bits, dibWidth * 4, r.x, r.y};
-        HDC dc = ::GetDC(window);
-        // Runs of changed rows whose output rows meet (a filtered row shows two source rows) are
-        // drawn and shown as one.
-        int first = 0, end = 0;
-        const auto draw = [&] {
-            if (end <= first) return;
-            ScaleRows(s, table, source, first, end - first, target);
-            if (!dirty) ::BitBlt(dc, r.x, r.y + first, r.w, end - first, memory, r.x, r.y + first, SRCCOPY);
-        };
-        for (int y = 0; y < height;) {
-            if (!rows.test(static_cast<size_t>(y))) {
-                ++y;
-                continue;
-            }
-            int runEnd = y;
-            while (runEnd < height && rows.test(static_cast<size_t>(runEnd))) ++runEnd;
-            int outFirst = 0, outCount = 0;
-            OutputRows(s, y, runEnd - y, outFirst, outCount);
-            if (outCount > 0) {
-                if (outFirst > end) {
-                    draw();
-                    first = outFirst;
-                }
-                end = outFirst + outCount;
-            }
-            y = runEnd;
-        }
-        draw();
-        if (dirty) ::BitBlt(dc, 0, 0, dibWidth, dibHeight, memory, 0, 0, SRCCOPY);
-        ::ReleaseDC(window, dc);
+        Show(everything || m.vga.mode == DisplayMode::Text);
         dirty = false;
-        shownMode = m.vga.mode;
-        shownConsole = m.console.generation;
     }
 
     // The program placed the pointer: the system's pointer goes there too, while it is over the
@@ -440,9 +364,9 @@ struct Win32HostState {
         ::ScreenToClient(window, &at);
         ::GetClientRect(window, &client);
         if (!::PtInRect(&client, at)) return;
-        const PictureRect r = Rect();
-        POINT to{r.x + (m.mouse.x * r.w + r.w / 2) / kScreenWidth,
-                 r.y + (m.mouse.y * r.h + r.h / 2) / kScreenHeight};
+        double x = 0, y = 0;
+        ScreenToArea(Rect(), m.mouse.x, m.mouse.y, x, y);
+        POINT to{static_cast<LONG>(x), static_cast<LONG>(y)};
         ::ClientToScreen(window, &to);
         ::SetCursorPos(to.x, to.y);
     }
@@ -487,9 +411,7 @@ bool Win32Host::Start(Machine& m) {
     // Waits of a millisecond, as the retrace grid needs them.
     ::timeBeginPeriod(1);
     s_->started = true;
-    s_->gridOrigin_s = Now();
-    s_->lastRetrace = 0;
-    s_->retrace_hz = m.vga.mode == DisplayMode::Graphics ? kGraphicsRetrace_hz : kTextRetrace_hz;
+    RestartRetraceClock(s_->retrace, m.vga.mode, Now());
     return s_->Open();
 }
 
@@ -535,13 +457,7 @@ void Win32Host::PollInput(Machine& m) {
 void Win32Host::WaitRetrace(Machine& m) {
     Win32HostState& s = *s_;
     s.Present(m);
-    // A step that ran late by less than a frame takes the retrace it missed at once, so an animation
-    // keeps 60 steps a second on average; after a longer gap the next retrace is the next from now.
-    const double position = (Now() - s.gridOrigin_s) * s.retrace_hz;
-    int64_t slot = s.lastRetrace + 1;
-    if (position >= static_cast<double>(slot + 1)) slot = static_cast<int64_t>(std::floor(position)) + 1;
-    s.lastRetrace = slot;
-    s.WaitUntil(m, s.gridOrigin_s + static_cast<double>(slot) / s.retrace_hz);
+    s.WaitUntil(m, NextRetraceDue(s.retrace, Now()).due_s);
 }
 
 void Win32Host::Pause(Machine& m, double pause_s) {
@@ -557,9 +473,7 @@ void Win32Host::Tone(Machine& m, int tone_hz, int, double sound_s, double hold_s
 
 void Win32Host::ModeChanged(Machine& m) {
     Win32HostState& s = *s_;
-    s.gridOrigin_s = Now();
-    s.lastRetrace = 0;
-    s.retrace_hz = m.vga.mode == DisplayMode::Graphics ? kGraphicsRetrace_hz : kTextRetrace_hz;
+    RestartRetraceClock(s.retrace, m.vga.mode, Now());
     s.dirty = true;
     if (m.vga.mode == DisplayMode::Graphics) {
         MouseDropButtons(m.mouse);

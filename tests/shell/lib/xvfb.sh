@@ -11,7 +11,8 @@ start_xvfb() {
   xvfb=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || skip_unless_ci "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(cat "$work/display")"
+  DISPLAY=":$(cat "$work/display")"
+  export DISPLAY
 }
 
 # begin_window_test makes the test's folder, work, and on any exit ends what the test left running
@@ -26,4 +27,13 @@ end_window_test() {
   [ -n "$feeder" ] && kill "$feeder" 2> /dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
   rm -rf "$work"
+}
+
+# headless_browser DIR: the demo archive's browser as the headless runner draws it, in DIR/browser.png,
+# the picture the window tests compare the real window with (archive and build set by the test).
+headless_browser() {
+  # shellcheck disable=SC2154 # archive and build are the sourcing test's
+  mkdir -p "$1" && cp "$archive" "$1/" &&
+    printf 'wait 3\nidle\nsnap browser\nkey Esc\n' |
+    "$build/moltivan-headless" --dir "$1" --out "$1" --script - -- q > /dev/null
 }
