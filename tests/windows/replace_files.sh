@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Files replaced under Wine as Windows replaces them (MoveFileExW over the old file): exports over
 # existing, longer files and a rebuild over an existing archive give exactly the new bytes; an
-# export over read-only files, a rebuild over a read-only archive, a rebuild whose source breaks and
-# one over the archive the running program has open fail and leave the old bytes (and the read-only
-# attribute). No temporary file is ever left.
+# export over read-only files, a rebuild over a read-only archive, a rebuild whose source breaks, one
+# over the archive the running program has open and an extract --force over a read-only file fail
+# and leave the old bytes (and the read-only attribute). No temporary file is ever left.
 # Labels: window
 set -u
 . "${BASH_SOURCE%/*}/../shell/lib/skip.sh"
@@ -85,6 +85,16 @@ manifest.json|SCHREIBGESCHUETZT.DAT|^moltivan-dat: .*SCHREIBGESCHUETZT.DAT: cann
 broken.json|ALT.DAT|^moltivan-dat: .*broken.png: is not a readable PNG
 CASES
 [ "$(attributes build/SCHREIBGESCHUETZT.DAT)" = AR ] || fail "the read-only archive lost its attribute"
+# extract --force over a read-only file of the project fails on it and leaves it as it was.
+old > "$home/build/project/entries/liesmich.txt"
+chmod 444 "$home/build/project/entries/liesmich.txt"
+before=$(md5sum "$home/build/project/entries/liesmich.txt"; listing "$home/build/project")
+"$build/moltivan-dat" extract "$build/demo/MOLTIVAN.DAT" "$(at build/project)" --force 2> "$home/err.txt" &&
+  fail "extract --force replaced a read-only file"
+grep -qx "moltivan-dat: .*liesmich.txt: cannot be written: Permission denied" "$home/err.txt" ||
+  fail "extract --force over a read-only file says: $(cat "$home/err.txt")"
+[ "$(md5sum "$home/build/project/entries/liesmich.txt"; listing "$home/build/project")" = "$before" ] ||
+  fail "extract --force changed a read-only file or left a file"
 
 # The archive of a running program is in use: the rebuild fails until the program has ended.
 mkdir -p "$home/running"
