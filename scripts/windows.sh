@@ -6,7 +6,8 @@
 #   scripts/windows.sh test DIR [CTEST_OPTION...]
 #                                  build, then every Windows test under Wine in an X server of its own
 # libpng is built from Debian's source package and googletest from /usr/src/googletest, both into
-# DIR/deps once. The outputs go to DIR/windows.log.
+# DIR/deps once; the programs are the `windows` preset of CMakePresets.json, in DIR/tree. The
+# outputs go to DIR/windows.log.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/lib/step.sh"
