@@ -1,7 +1,6 @@
-#include "platform/sdl/picture_fit.hpp"
 #include "platform/sdl/presenter.hpp"
+#include "platform/window_buffer.hpp"
 
-#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -9,17 +8,8 @@ namespace mv {
 
 namespace {
 
-// Source rows seen from a column on: the part of a row that a band of columns scales from.
-struct ColumnsFrom {
-    const IndexRows* rows;
-    int first;
-};
-
-const uint8_t* RowFromColumn(void* context, int y) {
-    const auto& c = *static_cast<const ColumnsFrom*>(context);
-    const uint8_t* row = c.rows->row ? c.rows->row(c.rows->context, y)
-                                     : c.rows->indices + static_cast<std::ptrdiff_t>(y) * c.rows->pitch;
-    return row + c.first;
+WindowBuffer BufferOf(SDL_Surface* surface) {
+    return {static_cast<uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h};
 }
 
 // The window's own surface, drawn by the scaler from the colour indices: no picture in between and
@@ -30,9 +20,7 @@ struct SurfacePresenter final : WindowPresenter {
     PixelTable table;
     std::array<Rgb, 16> tableColours{};
     SDL_Surface* shownSurface = nullptr; // the window surface the picture was last drawn into
-    Scale scale;
-    // The scales of bands of columns, one for each width a band of columns may have.
-    std::array<Scale, kColumnBands> partScales;
+    BufferScales scales;
     std::vector<SDL_Rect> sent;
 
     ~SurfacePresenter() override {
@@ -55,80 +43,39 @@ struct SurfacePresenter final : WindowPresenter {
         return true;
     }
 
+    // The rectangles of the scaler's last drawing, sent to the display.
+    void Send(bool everything) {
+        if (everything) {
+            SDL_UpdateWindowSurface(window);
+            return;
+        }
+        sent.clear();
+        for (const PictureRect& r : scales.drawn) sent.push_back({r.x, r.y, r.w, r.h});
+        if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window, sent.data(), static_cast<int>(sent.size()));
+    }
+
     void PresentRows(const IndexPicture& picture, const ScreenRows& rows, bool everything) override {
         SDL_Surface* surface = SDL_GetWindowSurface(window);
         if (surface == nullptr || !MatchFormat(surface, picture.colours)) return;
         everything = everything || surface != shownSurface;
-        const PictureRect r = FitPicture(surface->w, surface->h);
-        const Scale& s = ScaleFor(scale, picture.width, picture.height, r.w, r.h);
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
         if (everything) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        const PixelTarget target{static_cast<uint8_t*>(surface->pixels), surface->pitch, r.x, r.y};
-        // Runs of changed rows whose output rows meet (a filtered row shows two source rows) are
-        // drawn as one.
-        sent.clear();
-        int first = 0, end = 0;
-        const auto draw = [&] {
-            if (end <= first) return;
-            ScaleRows(s, table, picture.rows, first, end - first, target);
-            sent.push_back({r.x, r.y + first, r.w, end - first});
-        };
-        ForEachRun(everything ? ScreenRows().set() : rows, [&](int from, int count) {
-            int outFirst = 0, outCount = 0;
-            OutputRows(s, from, count, outFirst, outCount);
-            if (outCount == 0) return;
-            if (outFirst > end) {
-                draw();
-                first = outFirst;
-            }
-            end = outFirst + outCount;
-        });
-        draw();
+        DrawRows(scales, table, picture, rows, everything, BufferOf(surface));
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-        if (everything)
-            SDL_UpdateWindowSurface(window);
-        else if (!sent.empty())
-            SDL_UpdateWindowSurfaceRects(window, sent.data(), static_cast<int>(sent.size()));
+        Send(everything);
         shownSurface = surface;
     }
 
-    // A whole-factor scale repeats each pixel, so a band of columns scaled alone gives the same pixels
-    // as the whole row: a recoloured part of a row is drawn and sent without the rest.
     void PresentColumns(const IndexPicture& picture, const ScreenRows& rows,
                         const ChangedColumns& columns) override {
         SDL_Surface* surface = SDL_GetWindowSurface(window);
-        const PictureRect r = surface ? FitPicture(surface->w, surface->h) : PictureRect{};
-        const Scale& s = ScaleFor(scale, picture.width, picture.height, r.w, r.h);
-        if (surface == nullptr || surface != shownSurface || !s.replicates ||
-            picture.height > kScreenHeight || !MatchFormat(surface, picture.colours))
+        if (surface == nullptr || surface != shownSurface || !MatchFormat(surface, picture.colours))
             return PresentRows(picture, rows, false);
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-        sent.clear();
-        for (int y = 0; y < picture.height;) {
-            const ColumnSpan span = columns[static_cast<size_t>(y)];
-            if (!rows.test(static_cast<size_t>(y)) || span.first >= span.end) {
-                ++y;
-                continue;
-            }
-            int end = y + 1;
-            while (end < picture.height && rows.test(static_cast<size_t>(end)) &&
-                   columns[static_cast<size_t>(end)] == span)
-                ++end;
-            const int first = std::max<int>(span.first, 0),
-                      width = std::min<int>(span.end, picture.width) - first;
-            Scale& cached = partScales[static_cast<size_t>(
-                std::clamp((width - 1) / (8 * kBandBytes), 0, kColumnBands - 1))];
-            const Scale& part = ScaleFor(cached, width, picture.height, width * s.factorX, r.h);
-            ColumnsFrom from{&picture.rows, first};
-            const PixelTarget target{static_cast<uint8_t*>(surface->pixels), surface->pitch,
-                                     r.x + first * s.factorX, r.y};
-            ScaleRows(part, table, {nullptr, 0, RowFromColumn, &from}, y * s.factorY, (end - y) * s.factorY,
-                      target);
-            sent.push_back({target.x, r.y + y * s.factorY, width * s.factorX, (end - y) * s.factorY});
-            y = end;
-        }
+        const bool drawn = DrawColumns(scales, table, picture, rows, columns, BufferOf(surface));
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-        if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window, sent.data(), static_cast<int>(sent.size()));
+        if (!drawn) return PresentRows(picture, rows, false);
+        Send(false);
     }
 
     void DrawableSize(int& width, int& height) const override {
