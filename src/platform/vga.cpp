@@ -249,7 +249,7 @@ std::bitset<kScreenHeight> TakeChangedRows(Vga& vga, ChangedColumns* columns) {
         changed.set(y);
         if (columns)
             (*columns)[y] = {static_cast<int16_t>(8 * kBandBytes * first),
-                             static_cast<int16_t>(8 * kBandBytes * (last + 1))};
+                             static_cast<int16_t>(8 * kBandBytes * (last + 1)), vga.recoloured};
     }
     vga.changedRows.reset();
     vga.recoloured = 0;

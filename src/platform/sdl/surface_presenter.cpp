@@ -9,19 +9,6 @@ namespace mv {
 
 namespace {
 
-// Source rows seen from a column on: the part of a row that a band of columns scales from.
-struct ColumnsFrom {
-    const IndexRows* rows;
-    int first;
-};
-
-const uint8_t* RowFromColumn(void* context, int y) {
-    const auto& c = *static_cast<const ColumnsFrom*>(context);
-    const uint8_t* row = c.rows->row ? c.rows->row(c.rows->context, y)
-                                     : c.rows->indices + static_cast<std::ptrdiff_t>(y) * c.rows->pitch;
-    return row + c.first;
-}
-
 // The window's own surface, drawn by the scaler from the colour indices: no picture in between and
 // no SDL scaler, only the output rows that show a changed row.
 struct SurfacePresenter final : WindowPresenter {
@@ -31,8 +18,6 @@ struct SurfacePresenter final : WindowPresenter {
     std::array<Rgb, 16> tableColours{};
     SDL_Surface* shownSurface = nullptr; // the window surface the picture was last drawn into
     Scale scale;
-    // The scales of bands of columns, one for each width a band of columns may have.
-    std::array<Scale, kColumnBands> partScales;
     std::vector<SDL_Rect> sent;
 
     ~SurfacePresenter() override {
@@ -92,17 +77,19 @@ struct SurfacePresenter final : WindowPresenter {
         shownSurface = surface;
     }
 
-    // A whole-factor scale repeats each pixel, so a band of columns scaled alone gives the same pixels
-    // as the whole row: a recoloured part of a row is drawn and sent without the rest.
+    // Only the output pixels that show a changed part of a row are drawn and sent: at a whole factor
+    // those of its columns, between factors also their filtered neighbours; and of a recoloured row
+    // only those near a pixel of a recoloured colour.
     void PresentColumns(const IndexPicture& picture, const ScreenRows& rows,
                         const ChangedColumns& columns) override {
         SDL_Surface* surface = SDL_GetWindowSurface(window);
-        const PictureRect r = surface ? FitPicture(surface->w, surface->h) : PictureRect{};
-        const Scale& s = ScaleFor(scale, picture.width, picture.height, r.w, r.h);
-        if (surface == nullptr || surface != shownSurface || !s.replicates ||
-            picture.height > kScreenHeight || !MatchFormat(surface, picture.colours))
+        if (surface == nullptr || surface != shownSurface || picture.height > kScreenHeight ||
+            !MatchFormat(surface, picture.colours))
             return PresentRows(picture, rows, false);
+        const PictureRect r = FitPicture(surface->w, surface->h);
+        const Scale& s = ScaleFor(scale, picture.width, picture.height, r.w, r.h);
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        const PixelTarget target{static_cast<uint8_t*>(surface->pixels), surface->pitch, r.x, r.y};
         sent.clear();
         for (int y = 0; y < picture.height;) {
             const ColumnSpan span = columns[static_cast<size_t>(y)];
@@ -114,17 +101,12 @@ struct SurfacePresenter final : WindowPresenter {
             while (end < picture.height && rows.test(static_cast<size_t>(end)) &&
                    columns[static_cast<size_t>(end)] == span)
                 ++end;
-            const int first = std::max<int>(span.first, 0),
-                      width = std::min<int>(span.end, picture.width) - first;
-            Scale& cached = partScales[static_cast<size_t>(
-                std::clamp((width - 1) / (8 * kBandBytes), 0, kColumnBands - 1))];
-            const Scale& part = ScaleFor(cached, width, picture.height, width * s.factorX, r.h);
-            ColumnsFrom from{&picture.rows, first};
-            const PixelTarget target{static_cast<uint8_t*>(surface->pixels), surface->pitch,
-                                     r.x + first * s.factorX, r.y};
-            ScaleRows(part, table, {nullptr, 0, RowFromColumn, &from}, y * s.factorY, (end - y) * s.factorY,
-                      target);
-            sent.push_back({target.x, r.y + y * s.factorY, width * s.factorX, (end - y) * s.factorY});
+            int outFirst = 0, outCount = 0;
+            OutputRows(s, y, end - y, outFirst, outCount);
+            const DrawnColumns drawn = ScaleRows(s, table, picture.rows, outFirst, outCount, target,
+                                                 {span.first, span.end, span.colours});
+            if (drawn.first < drawn.end)
+                sent.push_back({r.x + drawn.first, r.y + outFirst, drawn.end - drawn.first, outCount});
             y = end;
         }
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
