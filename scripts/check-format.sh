@@ -29,12 +29,7 @@ build=${MOLTIVAN_TIDY_BUILD:-build-test}
 [ -f "$build/compile_commands.json" ] || cmake --preset test -B "$build" > /dev/null
 report=$(printf '%s\0' "${changed[@]}" |
   xargs -0 -n 4 -P "$(nproc)" clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option 2>/dev/null || true)
-# The functions scripts/tidy-known.txt names were that long before the check came; anything else fails.
-found=$(grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): ' <<< "$report" | sed "s|^$PWD/||" |
-  while IFS= read -r line; do
-    function=$(sed -n "s/.*function '\([^']*\)'.*/\1/p" <<< "$line")
-    grep -qxF "${line%%:*} $function" scripts/tidy-known.txt || echo "$line"
-  done || true)
+found=$(grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): ' <<< "$report" | sed "s|^$PWD/||" || true)
 if [ -n "$found" ]; then
   echo "$found"
   echo "clang-tidy: split these functions (.clang-tidy has the limits)" >&2

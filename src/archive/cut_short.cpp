@@ -68,34 +68,39 @@ BlockInfo ResourceBlock(const ResourceRecord& r) {
     return {};
 }
 
+using BlockMap = std::map<int32_t, BlockInfo>; // by position; the first kind seen at a position holds
+
+// The description and content blocks of the catalogue's entries, as far as their records are there.
+void AddCatalogueBlocks(Archive& a, int32_t catalogue, BlockMap& blocks) {
+    const int entries = ReadI16At(a, catalogue) + 1;
+    for (int i = 0; i < entries; ++i) {
+        const int64_t at =
+            static_cast<int64_t>(catalogue) + kCatalogueRecordsAt + static_cast<int64_t>(kEntryBytes) * i;
+        if (at + kEntryBytes > a.file.size) break;
+        ArchiveEntry e;
+        SeekTo(a, static_cast<int32_t>(at + kFileNameAt));
+        const std::string name = ReadBytes(a, kFileNameBytes);
+        std::copy(name.begin(), name.end(), e.fileName.begin());
+        const int32_t description = ReadI32At(a, static_cast<int32_t>(at + kDescriptionPositionAt));
+        const int32_t data = ReadI32At(a, static_cast<int32_t>(at + kDataPositionAt));
+        if (description > 0) blocks.emplace(description, BlockInfo{Block::Description, 0});
+        const ContentKind kind = ContentOf(e);
+        if (data > 0 && kind != ContentKind::Other)
+            blocks.emplace(data, BlockInfo{kind == ContentKind::Text ? Block::Text : Block::Picture, 0});
+    }
+}
+
 } // namespace
 
 int BlocksPastEnd(const Machine& m) {
     Archive a;
     if (!OpenDataFile(m, "MOLTIVAN.DAT", a.file)) return 0;
     LoadResourceIndex(a);
-    std::map<int32_t, BlockInfo> blocks; // by position; the first kind seen at a position holds
+    BlockMap blocks;
     for (const ResourceRecord& r : a.index)
         if (r.position > 0) blocks.emplace(r.position, ResourceBlock(r));
-    const int32_t catalogue = FindResource(a, "MOLTIVAN.INI");
-    if (catalogue > 0) {
-        const int entries = ReadI16At(a, catalogue) + 1;
-        for (int i = 0; i < entries; ++i) {
-            const int64_t at =
-                static_cast<int64_t>(catalogue) + kCatalogueRecordsAt + static_cast<int64_t>(kEntryBytes) * i;
-            if (at + kEntryBytes > a.file.size) break;
-            ArchiveEntry e;
-            SeekTo(a, static_cast<int32_t>(at + kFileNameAt));
-            const std::string name = ReadBytes(a, kFileNameBytes);
-            std::copy(name.begin(), name.end(), e.fileName.begin());
-            const int32_t description = ReadI32At(a, static_cast<int32_t>(at + kDescriptionPositionAt));
-            const int32_t data = ReadI32At(a, static_cast<int32_t>(at + kDataPositionAt));
-            if (description > 0) blocks.emplace(description, BlockInfo{Block::Description, 0});
-            const ContentKind kind = ContentOf(e);
-            if (data > 0 && kind != ContentKind::Other)
-                blocks.emplace(data, BlockInfo{kind == ContentKind::Text ? Block::Text : Block::Picture, 0});
-        }
-    }
+    if (const int32_t catalogue = FindResource(a, "MOLTIVAN.INI"); catalogue > 0)
+        AddCatalogueBlocks(a, catalogue, blocks);
     int past = 0;
     for (const auto& [position, info] : blocks)
         if (position >= a.file.size) ++past;

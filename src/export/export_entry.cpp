@@ -35,7 +35,7 @@ void ExportPicture(Program& p, const ArchiveEntry& e, Messages messages) {
 
 } // namespace
 
-void ExportEntry(Program& p, int16_t& entryIndex, Messages messages) {
+void ExportEntry(Program& p, int16_t entryIndex, Messages messages) {
     if (messages == Messages::Shown) ClearMessageStrip(p);
     BeginFailureRecord(p.m);
     const ArchiveEntry& e = EntryOrFiller(p.archive, entryIndex);

@@ -6,6 +6,6 @@
 
 namespace mv {
 
-void ExportEntry(Program& p, int16_t& entryIndex, Messages messages);
+void ExportEntry(Program& p, int16_t entryIndex, Messages messages);
 
 } // namespace mv

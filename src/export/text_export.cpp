@@ -64,7 +64,7 @@ void ExportTextFromArchive(Program& p, int16_t entryIndex) {
     FinishText(p, out, pending);
 }
 
-void ExportTextLines(Program& p, int16_t& entryIndex, int16_t lineCount,
+void ExportTextLines(Program& p, int16_t entryIndex, int16_t lineCount,
                      const std::vector<std::string>& lines) {
     ClearMessageStrip(p);
     const std::string name = EntryFileName(EntryOrFiller(p.archive, entryIndex));

@@ -9,7 +9,7 @@
 namespace mv {
 
 // lines[1..lineCount] as the viewer holds them, each written without its trailing blanks.
-void ExportTextLines(Program& p, int16_t& entryIndex, int16_t lineCount,
+void ExportTextLines(Program& p, int16_t entryIndex, int16_t lineCount,
                      const std::vector<std::string>& lines);
 // The text branch of ExportEntry: the lines straight from the archive, as stored.
 void ExportTextFromArchive(Program& p, int16_t entryIndex);

@@ -1,11 +1,32 @@
 #include "platform/printable.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 
 namespace mv {
 
 namespace {
+
+// The lead bytes of UTF-8 with how long their character is and which second bytes may follow
+// (Unicode's table of well-formed sequences); what is not here leads no character.
+struct LeadBytes {
+    uint8_t first, last;
+    size_t length;
+    uint8_t low, high; // the range of the second byte
+};
+constexpr std::array<LeadBytes, 9> kLeadBytes{{
+    {0xC2, 0xC2, 2, 0xA0, 0xBF}, // U+0080 to U+009F are the C1 controls
+    {0xC3, 0xDF, 2, 0x80, 0xBF},
+    {0xE0, 0xE0, 3, 0xA0, 0xBF}, // overlong
+    {0xE1, 0xEC, 3, 0x80, 0xBF},
+    {0xED, 0xED, 3, 0x80, 0x9F}, // surrogates
+    {0xEE, 0xEF, 3, 0x80, 0xBF},
+    {0xF0, 0xF0, 4, 0x90, 0xBF}, // overlong
+    {0xF1, 0xF3, 4, 0x80, 0xBF},
+    {0xF4, 0xF4, 4, 0x80, 0x8F}, // past U+10FFFF
+}};
 
 // The length of the valid UTF-8 character that starts at i and is no control character, or 0.
 size_t PrintableCharacterAt(std::string_view s, size_t i) {
@@ -14,26 +35,13 @@ size_t PrintableCharacterAt(std::string_view s, size_t i) {
     };
     const uint8_t lead = at(i);
     if (lead >= 0x20 && lead < 0x7F) return 1;
-    size_t length = 0;
-    uint8_t low = 0x80, high = 0xBF; // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        if (lead == 0xC2) low = 0xA0; // U+0080 to U+009F are the C1 controls
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;  // overlong
-        if (lead == 0xED) high = 0x9F; // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;  // overlong
-        if (lead == 0xF4) high = 0x8F; // past U+10FFFF
-    } else {
-        return 0;
-    }
-    if (at(i + 1) < low || at(i + 1) > high) return 0;
-    for (size_t k = 2; k < length; ++k)
+    const auto* range = std::find_if(kLeadBytes.begin(), kLeadBytes.end(),
+                                     [&](const LeadBytes& r) { return lead >= r.first && lead <= r.last; });
+    if (range == kLeadBytes.end()) return 0;
+    if (at(i + 1) < range->low || at(i + 1) > range->high) return 0;
+    for (size_t k = 2; k < range->length; ++k)
         if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
-    return length;
+    return range->length;
 }
 
 } // namespace

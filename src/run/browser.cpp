@@ -67,7 +67,7 @@ void WaitForInput(Program& p, std::string& key, int16_t& buttons) {
     }
 }
 
-void OpenOrToggle(Program& p, int16_t& entry) {
+void OpenOrToggle(Program& p, int16_t entry) {
     BrowserState& b = p.browser;
     if (HasChildren(p.archive, entry))
         ToggleNode(p, entry, b.selectedRow, b.topPosition, b.drawnTop);
@@ -123,13 +123,11 @@ void HandleKey(Program& p, const std::string& key) {
         b.selectedRow = ToInt16(std::min(kLastRow, last));
         b.topPosition = ToInt16(std::max(0, last - kLastRow));
         break;
-    case scan::F1: {
-        int16_t help = kHelpEntry;
-        TextViewer(p, help);
+    case scan::F1:
+        TextViewer(p, kHelpEntry);
         p.pane.shownDescription = 0;
         b.drawnTop = -1;
         break;
-    }
     case scan::F2: ExportEntry(p, b.currentEntry, Messages::Shown); break;
     case scan::F3: SwitchTitlePicture(p, p.pane.descriptionLayer); break;
     default: break;
@@ -140,7 +138,7 @@ void HandleListClick(Program& p, int x, int y) {
     BrowserState& b = p.browser;
     const int16_t saved = b.selectedRow;
     b.selectedRow = ToInt16((y - kListTop) / kListRowHeight);
-    int16_t e = EntryAtPosition(p.archive, b.topPosition, b.selectedRow);
+    const int16_t e = EntryAtPosition(p.archive, b.topPosition, b.selectedRow);
     if (e > p.archive.lastEntryIndex) {
         b.selectedRow = saved;
     } else {

@@ -38,6 +38,32 @@ void SetGrey(Machine& m, int index, int level) {
     SetPaletteEntry(m, index, v, v, v);
 }
 
+// Step i of 63 of one round: the band of this hue comes up while the band two rounds old, once
+// the first 63 ticks are over, goes down.
+void ShiftRainbow(Machine& m, int band, int hue, int i, int tick) {
+    if (tick > 63) {
+        const int old = (band + 4) % 7 + 1;
+        const Rgb oldColour = kRainbowTable[static_cast<size_t>((hue + 10) % 12)];
+        SetScaled(m, old, oldColour, 63 - i, 127);
+        SetScaled(m, old + 7, oldColour, 63 - i, 63);
+    }
+    const Rgb colour = kRainbowTable[static_cast<size_t>(hue)];
+    SetScaled(m, band, colour, i, 127);
+    SetScaled(m, band + 7, colour, i, 63);
+}
+
+// Colour 15 by the tick: it fades in, sinks slowly, then flickers at random and stays.
+void SetLogoWhite(Machine& m, int tick, int& flash) {
+    if (tick < 32) {
+        SetGrey(m, 15, 2 * tick);
+    } else if (tick >= 152 && tick <= 403) {
+        SetGrey(m, 15, 100 - tick / 4);
+    } else if (tick >= 404 && tick <= 498) {
+        if (RandomNumber(m) > 0.3) flash = 63 * static_cast<int>(2 * RandomNumber(m));
+        SetGrey(m, 15, flash);
+    }
+}
+
 } // namespace
 
 void IntroAnimation(Program& p) {
@@ -48,24 +74,9 @@ void IntroAnimation(Program& p) {
     for (bool running = true; running;) {
         band = band % 7 + 1;
         hue = (hue + 1) % 12;
-        const int old = (band + 4) % 7 + 1;
-        const int oldHue = (hue + 10) % 12;
         for (int i = 1; i <= 63 && running; i += 2) {
-            if (tick > 63) {
-                SetScaled(m, old, kRainbowTable[static_cast<size_t>(oldHue)], 63 - i, 127);
-                SetScaled(m, old + 7, kRainbowTable[static_cast<size_t>(oldHue)], 63 - i, 63);
-            }
-            SetScaled(m, band, kRainbowTable[static_cast<size_t>(hue)], i, 127);
-            SetScaled(m, band + 7, kRainbowTable[static_cast<size_t>(hue)], i, 63);
-
-            if (tick < 32) {
-                SetGrey(m, 15, 2 * tick);
-            } else if (tick >= 152 && tick <= 403) {
-                SetGrey(m, 15, 100 - tick / 4);
-            } else if (tick >= 404 && tick <= 498) {
-                if (RandomNumber(m) > 0.3) flash = 63 * static_cast<int>(2 * RandomNumber(m));
-                SetGrey(m, 15, flash);
-            }
+            ShiftRainbow(m, band, hue, i, tick);
+            SetLogoWhite(m, tick, flash);
             if (tick < 499) ++tick;
 
             if (KeyWaiting(m) || ReadPointer(p) != 0)

@@ -31,7 +31,7 @@ bool ClosesPictureView(const std::string& key) {
     return key > std::string(1, '\x07') && key < std::string(1, '\x21');
 }
 
-void PictureView(Program& p, int16_t& entryIndex, int16_t topPosition) {
+void PictureView(Program& p, int16_t entryIndex, int16_t topPosition) {
     FadeOut(p);
     FillBox(p.m, 0, 0, 639, 479, 0);
     PcxDecoderAt(p, -1, -1, EntryOrFiller(p.archive, entryIndex).dataPosition, PictureColours::Load);
@@ -50,7 +50,7 @@ void PictureView(Program& p, int16_t& entryIndex, int16_t topPosition) {
     FadeIn(p);
 }
 
-void SpecialText(Program& p, int16_t& entryIndex, bool epilepsyWarning) {
+void SpecialText(Program& p, int16_t entryIndex, bool epilepsyWarning) {
     FadeOut(p);
     if (epilepsyWarning)
         EpilepsyWarning(p);
@@ -64,7 +64,7 @@ void SpecialText(Program& p, int16_t& entryIndex, bool epilepsyWarning) {
 
 } // namespace
 
-void EntryDispatcher(Program& p, int16_t& entryIndex, int16_t& topPosition, int32_t& shownDescription) {
+void EntryDispatcher(Program& p, int16_t entryIndex, int16_t topPosition, int32_t& shownDescription) {
     const ArchiveEntry& e = EntryOrFiller(p.archive, entryIndex);
     const bool fragebogen = FileFieldEquals(e, "FRAGEBOG.TXT");
     if (fragebogen || FileFieldEquals(e, "VELDTROP.TXT")) {

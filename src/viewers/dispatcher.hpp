@@ -4,6 +4,6 @@
 
 namespace mv {
 
-void EntryDispatcher(Program& p, int16_t& entryIndex, int16_t& topPosition, int32_t& shownDescription);
+void EntryDispatcher(Program& p, int16_t entryIndex, int16_t topPosition, int32_t& shownDescription);
 
 } // namespace mv

@@ -35,23 +35,24 @@ struct Counts {
     int64_t umlauts = 0, sharpS = 0, digits = 0, capitals = 0, punctuation = 0;
 };
 
+void CountLine(const std::string& line, Counts& c) {
+    const size_t trimmed = TrimmedLength(line);
+    c.trimmedSum += static_cast<int64_t>(trimmed);
+    if (trimmed > 0) ++c.nonBlankLines;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char ch = line[i];
+        if (ch == ' ' && i < trimmed) ++c.blanks;
+        if (kUmlauts.find(ch) != std::string_view::npos) ++c.umlauts;
+        if (ch == kSharpS) ++c.sharpS;
+        if (ch >= '0' && ch <= '9') ++c.digits;
+        if (ch >= 'A' && ch <= 'Z') ++c.capitals;
+        if (kPunctuation.find(ch) != std::string_view::npos) ++c.punctuation;
+    }
+}
+
 Counts CountText(const TextViewerState& v) {
     Counts c;
-    for (int k = 1; k <= v.lineCount; ++k) {
-        const std::string& line = v.lines[static_cast<size_t>(k)];
-        const size_t trimmed = TrimmedLength(line);
-        c.trimmedSum += static_cast<int64_t>(trimmed);
-        if (trimmed > 0) ++c.nonBlankLines;
-        for (size_t i = 0; i < line.size(); ++i) {
-            const char ch = line[i];
-            if (ch == ' ' && i < trimmed) ++c.blanks;
-            if (kUmlauts.find(ch) != std::string_view::npos) ++c.umlauts;
-            if (ch == kSharpS) ++c.sharpS;
-            if (ch >= '0' && ch <= '9') ++c.digits;
-            if (ch >= 'A' && ch <= 'Z') ++c.capitals;
-            if (kPunctuation.find(ch) != std::string_view::npos) ++c.punctuation;
-        }
-    }
+    for (int k = 1; k <= v.lineCount; ++k) CountLine(v.lines[static_cast<size_t>(k)], c);
     return c;
 }
 

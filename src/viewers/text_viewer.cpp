@@ -75,12 +75,12 @@ void ScrollBy(TextViewerState& v, int lines) {
     v.topLine = static_cast<int16_t>(std::clamp<int>(v.topLine + lines, 1, std::max<int>(v.lastTopLine, 1)));
 }
 
-void Export(Program& p, int16_t& entryIndex, const TextViewerState& v) {
+void Export(Program& p, int16_t entryIndex, const TextViewerState& v) {
     ExportTextLines(p, entryIndex, v.lineCount, v.lines);
 }
 
 // Acts on one key; false when the key closes the viewer.
-bool HandleKey(Program& p, int16_t& entryIndex, TextViewerState& v, const std::string& key) {
+bool HandleKey(Program& p, int16_t entryIndex, TextViewerState& v, const std::string& key) {
     if (key == "\x08" || key == "\x1B") return false;
     if (key == ExtendedKey(scan::Home)) {
         v.topLine = 1;
@@ -105,7 +105,7 @@ bool HandleKey(Program& p, int16_t& entryIndex, TextViewerState& v, const std::s
 }
 
 // Acts on the pressed buttons at the pointer position; false when the click closes the viewer.
-bool HandlePointer(Program& p, int16_t& entryIndex, TextViewerState& v, int16_t buttons) {
+bool HandlePointer(Program& p, int16_t entryIndex, TextViewerState& v, int16_t buttons) {
     const int x = p.input.pointerX, y = p.input.pointerY;
     if (kViewerScrollUpZone.Contains(x, y)) {
         if (buttons == 1) {
@@ -176,7 +176,7 @@ void LoadTextBlock(Program& p, int32_t position, TextViewerState& v) {
     v.leftColumn = v.lineWidth > kMaxShownWidth ? int16_t{1} : static_cast<int16_t>((80 - v.lineWidth) / 2);
 }
 
-void TextViewer(Program& p, int16_t& entryIndex) {
+void TextViewer(Program& p, int16_t entryIndex) {
     const ArchiveEntry& e = EntryOrFiller(p.archive, entryIndex);
     if (e.dataPosition == 0) return;
     TextViewerState v;

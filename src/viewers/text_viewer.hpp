@@ -30,6 +30,6 @@ struct TextViewerState {
 void LoadTextBlock(Program& p, int32_t position, TextViewerState& v);
 // The entry's title without the characters that show its nesting, up to the first byte 0.
 std::string ViewerTitle(const ArchiveEntry& e);
-void TextViewer(Program& p, int16_t& entryIndex);
+void TextViewer(Program& p, int16_t entryIndex);
 
 } // namespace mv

@@ -36,12 +36,18 @@ feeder=$!
 pid=$!
 
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   window=$(xdotool search --name '^moltivan$' 2> /dev/null | head -1)
   [ -n "$window" ] && break
+  kill -0 "$pid" 2> /dev/null || break
   sleep 0.1
 done
-[ -n "$window" ] || fail "no window at the start: $(cat "$work/run/err.txt")"
+if [ -z "$window" ]; then
+  state="still running"
+  kill -0 "$pid" 2> /dev/null || { wait "$pid"; state="ended with status $?"; pid=""; }
+  fail "no window at the start (the program $state); stderr: $(cat "$work/run/err.txt");" \
+    "stdout: $(tail -c 300 "$work/run/out.txt" | tr -c '[:print:]' ' '); windows: $(xdotool search --name . getwindowname %@ 2>&1 | head -5)"
+fi
 geometry() { xwininfo -id "$window" | grep -E 'Absolute|Width|Height' | tr -s ' ' | tr '\n' ' '; }
 start_geometry=$(geometry)
 

@@ -23,17 +23,15 @@ screen=${E2E_SCREEN:-800x600}
 out="$build/tests/e2e-session${MOLTIVAN_PRESENTER:+-$MOLTIVAN_PRESENTER}-$screen"
 rm -rf "$out"
 mkdir -p "$out"
-work=$(mktemp -d)
+begin_window_test
 sock="moltivan-e2e-$$"
-xvfb=""
-cleanup() {
+end_session_test() {
   tmux -L "$sock" kill-server 2> /dev/null
   rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"
-  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
   sleep 0.2
-  rm -rf "$work"
+  end_window_test
 }
-trap cleanup EXIT
+trap end_session_test EXIT
 stage="start"
 fail() {
   echo "FAIL: stage $stage: $*"

@@ -12,29 +12,20 @@
 # Labels: window terminal
 set -u
 . "${BASH_SOURCE%/*}/lib/skip.sh"
+. "${BASH_SOURCE%/*}/lib/xvfb.sh"
 build=$(cd "$1" && pwd)
 python=/usr/bin/python3
 [ -x "$python" ] || skip_unless_ci "python3 is not installed"
 "$python" -c 'import pyte' 2> /dev/null || skip_unless_ci "python3-pyte is not installed"
 command -v Xvfb > /dev/null || skip_unless_ci "Xvfb is not installed"
-work=$(mktemp -d)
-xvfb=""
-cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_window_test
 fail() { echo "FAIL: $*"; exit 1; }
 touch "$work/MOLTIVAN.DAT" # the help page and the setup never read it
 here=$(cd "$(dirname "$0")" && pwd)
 
 # The setup is only offered where the window could open afterwards.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || skip_unless_ci "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY TERM=xterm LANG=C.UTF-8 LC_ALL=
+start_xvfb 1024x768x24
+export TERM=xterm LANG=C.UTF-8 LC_ALL=
 # Also the runs whose input or output is not a terminal keep the console here.
 export MOLTIVAN_CONSOLE=terminal
 

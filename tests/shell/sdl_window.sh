@@ -14,18 +14,16 @@ done
 archive="$build/demo/MOLTIVAN.DAT"
 [ -f "$archive" ] || skip_unless_ci "no demo archive at $archive"
 
-work=$(mktemp -d)
+begin_window_test
 shots="$build/tests/sdl-window" # the screenshots, for a person to look at
 mkdir -p "$shots"
 sock="moltivan-sdl-$$"
-xvfb=""
-cleanup() {
+end_tmux_test() {
   tmux -L "$sock" kill-server 2> /dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
   sleep 0.3
-  rm -rf "$work"
+  end_window_test
 }
-trap cleanup EXIT
+trap end_tmux_test EXIT
 pane() { tmux -L "$sock" capture-pane -t t -p; }
 stage=""
 fail() {

@@ -158,6 +158,21 @@ struct Builder {
                         "\" has more than 12 characters");
         where += " (" + r["name"].get<std::string>() + ")";
         std::string kind;
+        if (!KindOf(r, where, kind)) return false;
+        isCatalogue = kind == "catalogue";
+        if (isCatalogue) {
+            if (r[kind] != true) return Fail(where + ": \"catalogue\" must be true");
+            return true;
+        }
+        std::string path;
+        if (!Resolve(r[kind], where, path)) return false;
+        if (std::string problem = LoadResource(kind, path, data); !problem.empty())
+            return FailFile(path, problem, where);
+        return true;
+    }
+
+    // The one key besides the name and a comment, which says what the resource is.
+    bool KindOf(const Json& r, const std::string& where, std::string& kind) {
         for (const auto& [key, value] : r.items()) {
             if (key == "name" || key == "comment") continue;
             if (std::find(kResourceKinds.begin(), kResourceKinds.end(), key) == kResourceKinds.end())
@@ -167,29 +182,19 @@ struct Builder {
         }
         if (kind.empty())
             return Fail(where + ": one of font, pointer, picture, lock, catalogue, raw is needed");
-        isCatalogue = kind == "catalogue";
-        if (isCatalogue) {
-            if (r[kind] != true) return Fail(where + ": \"catalogue\" must be true");
-            return true;
-        }
-        std::string path;
-        if (!Resolve(r[kind], where, path)) return false;
-        std::string problem;
-        if (kind == "font")
-            problem = LoadFont(path, data);
-        else if (kind == "pointer")
-            problem = LoadPointer(path, data);
-        else if (kind == "lock")
-            problem = LoadLock(path, data);
-        else if (kind == "raw")
-            problem = ReadWholeFile(path, data, Room());
-        else {
-            Picture picture;
-            problem = LoadPicture(path, picture);
-            if (problem.empty()) data = EncodePictureBlock(picture);
-        }
-        if (!problem.empty()) return FailFile(path, problem, where);
         return true;
+    }
+
+    // The resource's bytes from its source file; what is wrong with the file, or nothing.
+    std::string LoadResource(const std::string& kind, const std::string& path, std::string& data) {
+        if (kind == "font") return LoadFont(path, data);
+        if (kind == "pointer") return LoadPointer(path, data);
+        if (kind == "lock") return LoadLock(path, data);
+        if (kind == "raw") return ReadWholeFile(path, data, Room());
+        Picture picture;
+        std::string problem = LoadPicture(path, picture);
+        if (problem.empty()) data = EncodePictureBlock(picture);
+        return problem;
     }
 
     bool Description(const Json& value, const std::string& where, std::string& block) {
@@ -402,6 +407,75 @@ std::string OutputIsAnInput(const BuildRequest& request, const std::vector<std::
     return {};
 }
 
+// The manifest read and checked at its top level: an object of known keys with a list of resources.
+std::string ReadManifest(const std::string& path, Json& manifest) {
+    std::string text;
+    if (std::string problem = ReadWholeFile(path, text); !problem.empty()) return path + ": " + problem;
+    if (std::string problem = ParseJson(text, manifest); !problem.empty())
+        return path + ": not valid JSON: " + problem;
+    if (!manifest.is_object()) return path + ": the manifest must be a JSON object";
+    for (const auto& [key, value] : manifest.items())
+        if (key != "resources" && key != "catalogue" && key != "comment")
+            return path + ": unknown key \"" + key + "\"";
+    if (!manifest.contains("resources") || !manifest["resources"].is_array())
+        return path + ": \"resources\" (a list) is missing";
+    const Json& resources = manifest["resources"];
+    if (resources.size() > kMostResources)
+        return path + ": " + std::to_string(resources.size()) + " resources; at most 255";
+    return {};
+}
+
+// The resource index while the archive is written, and the resources that wait for the catalogue.
+struct IndexPlan {
+    std::string index;
+    std::vector<std::pair<size_t, std::string>> afterCatalogue;
+    std::vector<size_t> catalogueResources;
+    std::string tooLarge; // the error when the archive passes 2 GiB
+};
+
+// Each resource made and named in the index; those before the catalogue written at once.
+std::string WriteResources(Builder& b, const Json& resources, IndexPlan& plan) {
+    for (size_t i = 0; i < resources.size(); ++i) {
+        std::string bytes, name;
+        bool isCatalogue = false;
+        if (!b.Resource(resources[i], i, bytes, isCatalogue, name)) return b.error;
+        b.blockBytes += static_cast<int64_t>(bytes.size());
+        const size_t r = kIndexRecordBytes * (i + 1);
+        plan.index.replace(r, name.size(), name);
+        if (isCatalogue) {
+            plan.catalogueResources.push_back(i);
+        } else if (!plan.catalogueResources.empty()) {
+            plan.afterCatalogue.emplace_back(i, std::move(bytes));
+        } else {
+            PutI32(plan.index, r + kResourcePositionAt, b.sink.size);
+            Append(b.sink, bytes);
+            if (b.sink.size > kMostArchiveBytes) return plan.tooLarge;
+        }
+    }
+    return {};
+}
+
+// The catalogue's table, room for it first and filled in once its entries' blocks are written.
+std::string WriteCatalogue(Builder& b, const Json& manifest, IndexPlan& plan) {
+    const std::string& path = b.request.manifest;
+    if (!manifest.contains("catalogue")) {
+        if (plan.catalogueResources.empty()) return {};
+        return path + ": a resource has \"catalogue\": true but there is no \"catalogue\"";
+    }
+    if (plan.catalogueResources.empty())
+        return path + ": a catalogue is given but no resource has \"catalogue\": true";
+    const int64_t cataloguePosition = b.sink.size;
+    const size_t entries = CountEntries(manifest["catalogue"], 0);
+    Append(b.sink, std::string(kCatalogueRecordsAt + kEntryBytes * entries, '\0'));
+    if (!b.Entry(manifest["catalogue"], 0, "0")) return b.error;
+    if (b.records.size() != entries) return path + ": the catalogue changed while it was read";
+    if (b.sink.size > kMostArchiveBytes) return plan.tooLarge;
+    WriteAt(b.sink, cataloguePosition, b.CatalogueTable());
+    for (size_t i : plan.catalogueResources)
+        PutI32(plan.index, kIndexRecordBytes * (i + 1) + kResourcePositionAt, cataloguePosition);
+    return {};
+}
+
 // The archive into out, each block written once as it is made: the index first (filled in at the
 // end), the resources before the catalogue, the catalogue's table and its entries' blocks, then the
 // resources after it, which are the only blocks held until their place comes.
@@ -415,70 +489,25 @@ std::string BuildInto(const BuildRequest& request, ArchiveSink& out, std::vector
         }
     } handBack{b, sources};
     if (b.manifestDir.empty()) b.manifestDir = ".";
-    std::string text;
-    if (std::string problem = ReadWholeFile(request.manifest, text); !problem.empty())
-        return request.manifest + ": " + problem;
     Json manifest;
-    if (std::string problem = ParseJson(text, manifest); !problem.empty())
-        return request.manifest + ": not valid JSON: " + problem;
-    text = std::string();
-    if (!manifest.is_object()) return request.manifest + ": the manifest must be a JSON object";
-    for (const auto& [key, value] : manifest.items())
-        if (key != "resources" && key != "catalogue" && key != "comment")
-            return request.manifest + ": unknown key \"" + key + "\"";
-    if (!manifest.contains("resources") || !manifest["resources"].is_array())
-        return request.manifest + ": \"resources\" (a list) is missing";
+    if (std::string problem = ReadManifest(request.manifest, manifest); !problem.empty()) return problem;
     const Json& resources = manifest["resources"];
-    if (resources.size() > kMostResources)
-        return request.manifest + ": " + std::to_string(resources.size()) + " resources; at most 255";
-    const std::string tooLarge = request.manifest + ": the archive would pass 2 GiB";
 
-    std::string index(kIndexRecordBytes * (resources.size() + 1), '\0');
-    index.replace(0, kHeaderText.size(), kHeaderText);
-    PutU8(index, kResourceCountAt, static_cast<int>(resources.size()));
-    Append(out, index);
-    std::vector<std::pair<size_t, std::string>> afterCatalogue;
-    std::vector<size_t> catalogueResources;
-    for (size_t i = 0; i < resources.size(); ++i) {
-        std::string bytes, name;
-        bool isCatalogue = false;
-        if (!b.Resource(resources[i], i, bytes, isCatalogue, name)) return b.error;
-        b.blockBytes += static_cast<int64_t>(bytes.size());
-        const size_t r = kIndexRecordBytes * (i + 1);
-        index.replace(r, name.size(), name);
-        if (isCatalogue) {
-            catalogueResources.push_back(i);
-        } else if (!catalogueResources.empty()) {
-            afterCatalogue.emplace_back(i, std::move(bytes));
-        } else {
-            PutI32(index, r + kResourcePositionAt, out.size);
-            Append(out, bytes);
-            if (out.size > kMostArchiveBytes) return tooLarge;
-        }
-    }
-    if (manifest.contains("catalogue")) {
-        if (catalogueResources.empty())
-            return request.manifest + ": a catalogue is given but no resource has \"catalogue\": true";
-        const int64_t cataloguePosition = out.size;
-        const size_t entries = CountEntries(manifest["catalogue"], 0);
-        Append(out, std::string(kCatalogueRecordsAt + kEntryBytes * entries, '\0'));
-        if (!b.Entry(manifest["catalogue"], 0, "0")) return b.error;
-        if (b.records.size() != entries)
-            return request.manifest + ": the catalogue changed while it was read";
-        if (out.size > kMostArchiveBytes) return tooLarge;
-        WriteAt(out, cataloguePosition, b.CatalogueTable());
-        for (size_t i : catalogueResources)
-            PutI32(index, kIndexRecordBytes * (i + 1) + kResourcePositionAt, cataloguePosition);
-    } else if (!catalogueResources.empty()) {
-        return request.manifest + ": a resource has \"catalogue\": true but there is no \"catalogue\"";
-    }
-    for (auto& [i, bytes] : afterCatalogue) {
-        PutI32(index, kIndexRecordBytes * (i + 1) + kResourcePositionAt, out.size);
+    IndexPlan plan;
+    plan.tooLarge = request.manifest + ": the archive would pass 2 GiB";
+    plan.index.assign(kIndexRecordBytes * (resources.size() + 1), '\0');
+    plan.index.replace(0, kHeaderText.size(), kHeaderText);
+    PutU8(plan.index, kResourceCountAt, static_cast<int>(resources.size()));
+    Append(out, plan.index);
+    if (std::string problem = WriteResources(b, resources, plan); !problem.empty()) return problem;
+    if (std::string problem = WriteCatalogue(b, manifest, plan); !problem.empty()) return problem;
+    for (auto& [i, bytes] : plan.afterCatalogue) {
+        PutI32(plan.index, kIndexRecordBytes * (i + 1) + kResourcePositionAt, out.size);
         Append(out, bytes);
         bytes = std::string();
-        if (out.size > kMostArchiveBytes) return tooLarge;
+        if (out.size > kMostArchiveBytes) return plan.tooLarge;
     }
-    WriteAt(out, 0, index);
+    WriteAt(out, 0, plan.index);
     return {};
 }
 

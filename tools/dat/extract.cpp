@@ -200,9 +200,9 @@ struct Extractor {
         return lead;
     }
 
-    bool Entry(size_t i, int depth, bool hasChildren, Json& out) {
-        const CatalogueRecord& r = records[i];
-        const std::string fileName = UpToZero(r.fileName);
+    // The title as text with its lead-in where build would make the same bytes of it, else raw.
+    static void EntryTitle(const CatalogueRecord& r, int depth, bool hasChildren, const std::string& fileName,
+                           Json& out) {
         const int level = TitleLevel(r.title);
         const std::string text = TitleText(r.title);
         const auto lead = static_cast<size_t>(2 * depth + 1);
@@ -218,43 +218,48 @@ struct Extractor {
             while (!raw.empty() && raw.back() == '\0') raw.pop_back();
             out["rawTitle"] = Cp437ToUtf8(raw);
         }
-        if (r.descriptionPosition != 0) {
-            std::vector<std::string> lines;
-            std::vector<BlockProblem> problems;
-            int64_t end = 0;
-            if (DecodeDescription(archive(), r.descriptionPosition, lines, end, problems)) {
-                Json list = Json::array();
-                std::string joined;
-                for (size_t k = 0; k < lines.size(); ++k) {
-                    std::string line = lines[k];
-                    while (!line.empty() && line.back() == ' ') line.pop_back();
-                    list.push_back(Cp437ToUtf8(line));
-                    joined += (k == 0 ? "" : "\n") + Cp437ToUtf8(line);
-                }
-                if (lines.size() > kDescriptionShownLines)
-                    Warn(r.descriptionPosition, "entry " + std::to_string(i) + ": description of " +
-                                                    std::to_string(lines.size()) + " lines; build allows 25");
-                const bool lastEmpty = !lines.empty() && list.back().get<std::string>().empty();
-                if (lastEmpty)
-                    out["description"] = list;
-                else
-                    out["description"] = joined;
-            } else {
-                Warn(r.descriptionPosition,
-                     "entry " + std::to_string(i) + ": " + problems.front().what + "; left out");
-            }
+    }
+
+    // One string of lines, or a list where the last line is empty and a string would lose it.
+    void EntryDescription(size_t i, const CatalogueRecord& r, Json& out) {
+        std::vector<std::string> lines;
+        std::vector<BlockProblem> problems;
+        int64_t end = 0;
+        if (!DecodeDescription(archive(), r.descriptionPosition, lines, end, problems)) {
+            Warn(r.descriptionPosition,
+                 "entry " + std::to_string(i) + ": " + problems.front().what + "; left out");
+            return;
         }
-        if (!fileName.empty()) {
-            out["file"] = Cp437ToUtf8(fileName);
-            if (r.fileName.find_first_not_of('\0', fileName.size()) != std::string::npos)
-                Warn(r.at + kFileNameAt,
-                     "entry " + std::to_string(i) + ": bytes after the end of the file name are left out");
-            if (!IsPlainFileName(fileName))
-                Warn(r.at + kFileNameAt, "entry " + std::to_string(i) + ": file name \"" +
-                                             Printable(fileName) +
-                                             "\" is not a plain file name; build refuses it");
+        Json list = Json::array();
+        std::string joined;
+        for (size_t k = 0; k < lines.size(); ++k) {
+            std::string line = lines[k];
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            list.push_back(Cp437ToUtf8(line));
+            joined += (k == 0 ? "" : "\n") + Cp437ToUtf8(line);
         }
-        if (r.dataPosition == 0) return true;
+        if (lines.size() > kDescriptionShownLines)
+            Warn(r.descriptionPosition, "entry " + std::to_string(i) + ": description of " +
+                                            std::to_string(lines.size()) + " lines; build allows 25");
+        const bool lastEmpty = !lines.empty() && list.back().get<std::string>().empty();
+        if (lastEmpty)
+            out["description"] = list;
+        else
+            out["description"] = joined;
+    }
+
+    void EntryFileName(size_t i, const CatalogueRecord& r, const std::string& fileName, Json& out) {
+        out["file"] = Cp437ToUtf8(fileName);
+        if (r.fileName.find_first_not_of('\0', fileName.size()) != std::string::npos)
+            Warn(r.at + kFileNameAt,
+                 "entry " + std::to_string(i) + ": bytes after the end of the file name are left out");
+        if (!IsPlainFileName(fileName))
+            Warn(r.at + kFileNameAt, "entry " + std::to_string(i) + ": file name \"" + Printable(fileName) +
+                                         "\" is not a plain file name; build refuses it");
+    }
+
+    // The entry's block as a text file, a picture or, when it is neither or damaged, raw bytes.
+    bool EntryData(const CatalogueRecord& r, const std::string& fileName, Json& out) {
         if (IsTextName(fileName)) {
             TextBlockData t;
             std::vector<BlockProblem> problems;
@@ -276,6 +281,16 @@ struct Extractor {
         const std::string file = FileFor("entries", r.fileName, ".bin");
         out["raw"] = file;
         return SaveRaw(file, r.dataPosition);
+    }
+
+    bool Entry(size_t i, int depth, bool hasChildren, Json& out) {
+        const CatalogueRecord& r = records[i];
+        const std::string fileName = UpToZero(r.fileName);
+        EntryTitle(r, depth, hasChildren, fileName, out);
+        if (r.descriptionPosition != 0) EntryDescription(i, r, out);
+        if (!fileName.empty()) EntryFileName(i, r, fileName, out);
+        if (r.dataPosition == 0) return true;
+        return EntryData(r, fileName, out);
     }
 
     // The outline: each entry is a child of the nearest earlier entry of a smaller level.

@@ -137,42 +137,56 @@ std::string SaveFont(const std::string& path, std::string_view font) {
     return {};
 }
 
+namespace {
+
+// Transparent as '.', black as 'o', white as '#', any other colour as '~'.
+std::string PointerRowsFromPng(const std::string& path, std::array<std::string, 16>& rows) {
+    PngImage image;
+    if (std::string error = ReadImage(path, image, 16, 16, kPointerSize); !error.empty()) return error;
+    if (image.width != 16 || image.height != 16) return SizeError(image, kPointerSize);
+    for (size_t r = 0; r < 16; ++r)
+        for (size_t x = 0; x < 16; ++x) {
+            const uint32_t p = image.pixels[r * 16 + x];
+            rows[r] += (p >> 24) == 0                 ? '.'
+                       : (p & 0xFFFFFFu) == 0         ? 'o'
+                       : (p & 0xFFFFFFu) == 0xFFFFFFu ? '#'
+                                                      : '~';
+        }
+    return {};
+}
+
+// Sixteen lines of sixteen of . # o ~; blank lines may follow.
+std::string PointerRowsFromText(const std::string& bytes, std::array<std::string, 16>& rows) {
+    size_t line = 0, start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string text = bytes.substr(start, end - start);
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        start = end + 1;
+        ++line;
+        if (line > 16) {
+            if (text.find_first_not_of(" \t") != std::string::npos)
+                return "line " + std::to_string(line) + ": a pointer drawing has 16 lines";
+            continue;
+        }
+        if (text.size() != 16 || text.find_first_not_of(".#o~") != std::string::npos)
+            return "line " + std::to_string(line) + ": 16 characters of . # o ~ expected";
+        rows[line - 1] = text;
+    }
+    if (line < 16) return "has " + std::to_string(line) + " lines; a pointer drawing has 16";
+    return {};
+}
+
+} // namespace
+
 std::string LoadPointer(const std::string& path, std::string& out) {
     std::string bytes;
     if (std::string error = ReadWholeFile(path, bytes); !error.empty()) return error;
     std::array<std::string, 16> rows;
-    if (IsPngFile(bytes)) {
-        PngImage image;
-        if (std::string error = ReadImage(path, image, 16, 16, kPointerSize); !error.empty()) return error;
-        if (image.width != 16 || image.height != 16) return SizeError(image, kPointerSize);
-        for (size_t r = 0; r < 16; ++r)
-            for (size_t x = 0; x < 16; ++x) {
-                const uint32_t p = image.pixels[r * 16 + x];
-                rows[r] += (p >> 24) == 0                 ? '.'
-                           : (p & 0xFFFFFFu) == 0         ? 'o'
-                           : (p & 0xFFFFFFu) == 0xFFFFFFu ? '#'
-                                                          : '~';
-            }
-    } else {
-        size_t line = 0, start = 0;
-        while (start < bytes.size()) {
-            size_t end = bytes.find('\n', start);
-            if (end == std::string::npos) end = bytes.size();
-            std::string text = bytes.substr(start, end - start);
-            if (!text.empty() && text.back() == '\r') text.pop_back();
-            start = end + 1;
-            ++line;
-            if (line > 16) {
-                if (text.find_first_not_of(" \t") != std::string::npos)
-                    return "line " + std::to_string(line) + ": a pointer drawing has 16 lines";
-                continue;
-            }
-            if (text.size() != 16 || text.find_first_not_of(".#o~") != std::string::npos)
-                return "line " + std::to_string(line) + ": 16 characters of . # o ~ expected";
-            rows[line - 1] = text;
-        }
-        if (line < 16) return "has " + std::to_string(line) + " lines; a pointer drawing has 16";
-    }
+    const std::string problem =
+        IsPngFile(bytes) ? PointerRowsFromPng(path, rows) : PointerRowsFromText(bytes, rows);
+    if (!problem.empty()) return problem;
     out.assign(kPointerShapeBytes, '\0');
     for (size_t r = 0; r < 16; ++r) {
         int screen = 0, cursor = 0;

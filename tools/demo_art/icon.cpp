@@ -33,9 +33,8 @@ GlyphBox InkBox(const Font& font, uint8_t code) {
     return b;
 }
 
-// The colour at a point of the unit square, or nothing where the ground shows.
-std::optional<Colour> Sample(const Font& font, const GlyphBox& m, double u, double v) {
-    // The M, one glyph pixel of black outline around its white ink.
+// The M, one glyph pixel of black outline around its white ink.
+std::optional<Colour> LetterSample(const Font& font, const GlyphBox& m, double u, double v) {
     constexpr double kLeft = 0.30, kRight = 0.70, kTop = 0.36, kBottom = 0.84;
     const double cellW = (kRight - kLeft) / (m.right - m.left + 1),
                  cellH = (kBottom - kTop) / (m.bottom - m.top + 1);
@@ -49,7 +48,12 @@ std::optional<Colour> Sample(const Font& font, const GlyphBox& m, double u, doub
                                            dy == 0 ? 0 : ov - std::floor(ov) - (dy > 0 ? 1 : 0));
             if (near < 0.45 && Ink(font, 'M', column + dx, row + dy)) return Colour{0, 0, 0};
         }
-    // Seven arches around the letter, band 1 outermost, each with a dark seam like the logo's.
+    return std::nullopt;
+}
+
+// Seven arches around the letter, band 1 outermost, each with a dark seam like the logo's, and
+// speed lines under the arch (below its centre, where no arch is).
+std::optional<Colour> RainbowSample(double u, double v) {
     constexpr double kCentreY = 0.72, kOuter = 0.49, kBand = 0.045;
     const double d = std::hypot(u - 0.5, v - kCentreY);
     if (v <= kCentreY && d <= kOuter && d >= kOuter - 7 * kBand) {
@@ -58,13 +62,18 @@ std::optional<Colour> Sample(const Font& font, const GlyphBox& m, double u, doub
         if (into - g > 0.85) return std::nullopt;
         return kRainbow[static_cast<size_t>(g)];
     }
-    // Speed lines under the arch.
     for (int g = 0; g < 7; ++g) {
         const double top = kCentreY + 0.02 + 0.035 * g;
         const double half = 0.46 - 0.05 * g;
         if (v >= top && v < top + 0.024 && std::abs(u - 0.5) <= half) return kRainbow[static_cast<size_t>(g)];
     }
     return std::nullopt;
+}
+
+// The colour at a point of the unit square, or nothing where the ground shows.
+std::optional<Colour> Sample(const Font& font, const GlyphBox& m, double u, double v) {
+    if (const auto letter = LetterSample(font, m, u, v)) return letter;
+    return RainbowSample(u, v);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/cp437.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -19,30 +20,32 @@ std::vector<uint8_t> Ramp(int from, int to) {
     return r;
 }
 
-// Sunset at the quarry pond, with the obligatory shopping trolley.
-Canvas Baggersee(const Font& font) {
-    Palette p{};
-    p[1] = {12, 4, 24};
-    p[2] = {28, 6, 30};
-    p[3] = {46, 10, 26};
-    p[4] = {58, 22, 16};
-    p[5] = {63, 38, 10};
-    p[6] = {63, 52, 20};
-    p[7] = {63, 63, 44};
-    p[8] = {20, 8, 22};
-    p[9] = {10, 4, 14};
-    p[10] = {4, 2, 6};
-    p[11] = {6, 10, 20};
-    p[12] = {14, 20, 34};
-    p[13] = {34, 30, 36};
-    p[15] = {63, 63, 63};
-    Canvas c = MakeCanvas(640, 480, p);
-    const int horizon = 300;
+constexpr Palette kBaggerseeColours{{
+    {0, 0, 0},
+    {12, 4, 24},
+    {28, 6, 30},
+    {46, 10, 26},
+    {58, 22, 16},
+    {63, 38, 10},
+    {63, 52, 20},
+    {63, 63, 44},
+    {20, 8, 22},
+    {10, 4, 14},
+    {4, 2, 6},
+    {6, 10, 20},
+    {14, 20, 34},
+    {34, 30, 36},
+    {0, 0, 0},
+    {63, 63, 63},
+}};
+constexpr int kPondHorizon = 300;
+
+void DrawSunsetSky(Canvas& c) {
     const double sunX = 400, sunY = 262;
-    for (int y = 0; y < horizon; ++y)
+    for (int y = 0; y < kPondHorizon; ++y)
         for (int x = 0; x < 640; ++x) {
             const double glow = 1.4 * std::exp(-std::hypot(x - sunX, (y - sunY) * 1.6) / 260.0);
-            Plot(c, x, y, Dither(x, y, 5.0 * y / horizon + glow - 0.3, Ramp(1, 6)));
+            Plot(c, x, y, Dither(x, y, 5.0 * y / kPondHorizon + glow - 0.3, Ramp(1, 6)));
         }
     FillCircle(c, sunX, sunY, 34, 7);
     for (int y = 250; y < 300; y += 7) FillRect(c, 360, y, 440, y + 1 + (y - 250) / 12, 5);
@@ -52,15 +55,18 @@ Canvas Baggersee(const Font& font) {
             238 + 18 * std::sin(x / 53.0) + 9 * std::sin(x / 17.0 + 1) + 10 * SmoothNoise(x, 0, 30, 3);
         const double near =
             262 + 14 * std::sin(x / 71.0 + 2) + 6 * std::sin(x / 23.0) + 8 * SmoothNoise(x, 0, 20, 4);
-        for (int y = static_cast<int>(far); y < horizon; ++y) Plot(c, x, y, 8);
-        for (int y = static_cast<int>(near); y < horizon; ++y) Plot(c, x, y, 9);
+        for (int y = static_cast<int>(far); y < kPondHorizon; ++y) Plot(c, x, y, 8);
+        for (int y = static_cast<int>(near); y < kPondHorizon; ++y) Plot(c, x, y, 9);
     }
-    // The pond mirrors the sky with ripples; it darkens towards the shore.
-    for (int y = horizon; y < 480; ++y)
+}
+
+// The pond mirrors the sky with ripples; it darkens towards the shore.
+void DrawPond(Canvas& c) {
+    for (int y = kPondHorizon; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
-            const int depth = y - horizon;
+            const int depth = y - kPondHorizon;
             const int wobble = static_cast<int>(3 * std::sin(y * 0.9 + x / 40.0) * (1 + depth / 60.0));
-            const int my = std::clamp(horizon - 1 - depth * 2 / 3, 0, horizon - 1);
+            const int my = std::clamp(kPondHorizon - 1 - depth * 2 / 3, 0, kPondHorizon - 1);
             uint8_t colour = PixelAt(c, std::clamp(x + wobble, 0, 639), my);
             if (colour == 8 || colour == 9)
                 colour = 10;
@@ -70,7 +76,10 @@ Canvas Baggersee(const Font& font) {
             if ((y % 4 == 0) && Noise(x / 12, y, 8) < 0.15) colour = 12;
             Plot(c, x, y, colour);
         }
-    // The shopping trolley, half sunk.
+}
+
+// The shopping trolley, half sunk, and reeds in the foreground.
+void DrawShore(Canvas& c) {
     const int tx = 190, ty = 404;
     for (int i = 0; i < 9; ++i) DrawLine(c, tx + 8 * i, ty, tx + 4 + 7 * i, ty + 30, 10);
     DrawLine(c, tx - 4, ty, tx + 70, ty, 10);
@@ -79,13 +88,20 @@ Canvas Baggersee(const Font& font) {
     DrawLine(c, tx + 70, ty, tx + 84, ty - 14, 10);
     DrawLine(c, tx + 84, ty - 14, tx + 96, ty - 14, 10);
     FillRect(c, tx - 10, ty + 26, tx + 80, ty + 30, 11);
-    // Reeds in the foreground.
     for (int k = 0; k < 60; ++k) {
         const double x = 540 + Noise(k, 1, 9) * 100, h = 60 + Noise(k, 2, 9) * 90;
         const double bend = (Noise(k, 3, 9) - 0.5) * 30;
         ThickLine(c, x, 480, x + bend, 480 - h, 2.2, 10);
         if (k % 7 == 0) FillEllipse(c, x + bend, 480 - h + 10, 3, 10, 10);
     }
+}
+
+// Sunset at the quarry pond, with the obligatory shopping trolley.
+Canvas Baggersee(const Font& font) {
+    Canvas c = MakeCanvas(640, 480, kBaggerseeColours);
+    DrawSunsetSky(c);
+    DrawPond(c);
+    DrawShore(c);
     DrawOutlined(c, font, 10, 458, "Baggersee Nord, 19:47 Uhr", 7, 10);
     return c;
 }
@@ -192,6 +208,69 @@ Canvas RotesQuadrat() {
     return c;
 }
 
+struct Sphere {
+    double x, y, z, r;
+    int base; // the first of its five shades
+};
+constexpr std::array<Sphere, 3> kSpheres{
+    {{-1.3, 1.0, 6.5, 1.0, 1}, {1.1, 0.8, 5.2, 0.8, 6}, {0.2, 0.45, 3.8, 0.45, 1}}};
+constexpr double kLightX = -0.5, kLightY = 0.8, kLightZ = -0.4;
+constexpr double kEyeX = 0, kEyeY = 1.2, kEyeZ = 0;
+
+struct Ray {
+    double dx, dy, dz; // of length 1, from the eye
+};
+
+// The sphere the ray meets first, or -1, and how far along the ray in distance.
+int NearestSphere(const Ray& ray, double& distance) {
+    distance = 1e9;
+    int hit = -1;
+    for (int s = 0; s < 3; ++s) {
+        const Sphere& sphere = kSpheres[static_cast<size_t>(s)];
+        const double cx = kEyeX - sphere.x, cy = kEyeY - sphere.y, cz = kEyeZ - sphere.z;
+        const double b = cx * ray.dx + cy * ray.dy + cz * ray.dz;
+        const double q = cx * cx + cy * cy + cz * cz - sphere.r * sphere.r;
+        const double disc = b * b - q;
+        if (disc < 0) continue;
+        const double t = -b - std::sqrt(disc);
+        if (t > 0 && t < distance) distance = t, hit = s;
+    }
+    return hit;
+}
+
+uint8_t SphereColour(int px, int py, const Ray& ray, const Sphere& s, double distance) {
+    const double ll = std::sqrt(kLightX * kLightX + kLightY * kLightY + kLightZ * kLightZ);
+    const double nx = (kEyeX + ray.dx * distance - s.x) / s.r, ny = (kEyeY + ray.dy * distance - s.y) / s.r,
+                 nz = (kEyeZ + ray.dz * distance - s.z) / s.r;
+    const double diffuse = std::max(0.0, (nx * kLightX + ny * kLightY + nz * kLightZ) / ll);
+    const double rz = 2 * diffuse * nz - kLightZ / ll;
+    const double specular = std::pow(std::max(0.0, -rz), 20);
+    if (specular > 0.6) return 15;
+    return Dither(px, py, 0.3 + 3.9 * diffuse,
+                  {static_cast<uint8_t>(s.base), static_cast<uint8_t>(s.base + 1),
+                   static_cast<uint8_t>(s.base + 2), static_cast<uint8_t>(s.base + 3),
+                   static_cast<uint8_t>(s.base + 4)});
+}
+
+// The chequered floor where the ray points down, with the spheres' shadows and fog far off.
+uint8_t FloorColour(int px, int py, const Ray& ray) {
+    const double t = -kEyeY / ray.dy;
+    const double fx = kEyeX + ray.dx * t, fz = kEyeZ + ray.dz * t;
+    bool shadow = false;
+    // The light falls from straight above the offset (lx, lz) / ly, so the shadow of a
+    // sphere is its disc shifted along the floor.
+    for (const Sphere& s : kSpheres) {
+        const double shx = fx + kLightX / kLightY * s.y - s.x, shz = fz + kLightZ / kLightY * s.y - s.z;
+        if (shx * shx + shz * shz < s.r * s.r) shadow = true;
+    }
+    const bool light = (static_cast<int>(std::floor(fx)) + static_cast<int>(std::floor(fz))) % 2 == 0;
+    const double fog = std::clamp((t - 10.0) / 40.0, 0.0, 1.0);
+    uint8_t colour = light ? 13 : 11;
+    if (shadow) colour = light ? 12 : 0;
+    if (Noise(px, py, 11) < fog) colour = 14;
+    return colour;
+}
+
 // Shaded spheres over a chequered floor, computed the honest way, one ray per pixel.
 Canvas Kugeln() {
     Palette p{};
@@ -203,67 +282,19 @@ Canvas Kugeln() {
     p[14] = {8, 20, 40};
     p[15] = {63, 63, 63};
     Canvas c = MakeCanvas(480, 360, p);
-    struct Sphere {
-        double x, y, z, r;
-        int base;
-    };
-    const Sphere spheres[3] = {{-1.3, 1.0, 6.5, 1.0, 1}, {1.1, 0.8, 5.2, 0.8, 6}, {0.2, 0.45, 3.8, 0.45, 1}};
-    const double lx = -0.5, ly = 0.8, lz = -0.4;
-    const double ll = std::sqrt(lx * lx + ly * ly + lz * lz);
     for (int py = 0; py < 360; ++py)
         for (int px = 0; px < 480; ++px) {
             double dx = (px - 240) / 300.0, dy = -(py - 150) / 300.0, dz = 1;
             const double dl = std::sqrt(dx * dx + dy * dy + dz * dz);
             dx /= dl, dy /= dl, dz /= dl;
-            const double ox = 0, oy = 1.2, oz = 0;
-            double best = 1e9;
-            int hit = -1;
-            for (int s = 0; s < 3; ++s) {
-                const double cx = ox - spheres[s].x, cy = oy - spheres[s].y, cz = oz - spheres[s].z;
-                const double b = cx * dx + cy * dy + cz * dz;
-                const double q = cx * cx + cy * cy + cz * cz - spheres[s].r * spheres[s].r;
-                const double disc = b * b - q;
-                if (disc < 0) continue;
-                const double t = -b - std::sqrt(disc);
-                if (t > 0 && t < best) best = t, hit = s;
-            }
-            if (hit >= 0) {
-                const Sphere& s = spheres[hit];
-                const double nx = (ox + dx * best - s.x) / s.r, ny = (oy + dy * best - s.y) / s.r,
-                             nz = (oz + dz * best - s.z) / s.r;
-                const double diffuse = std::max(0.0, (nx * lx + ny * ly + nz * lz) / ll);
-                const double rz = 2 * diffuse * nz - lz / ll;
-                const double specular = std::pow(std::max(0.0, -rz), 20);
-                if (specular > 0.6)
-                    Plot(c, px, py, 15);
-                else
-                    Plot(c, px, py,
-                         Dither(px, py, 0.3 + 3.9 * diffuse,
-                                {static_cast<uint8_t>(s.base), static_cast<uint8_t>(s.base + 1),
-                                 static_cast<uint8_t>(s.base + 2), static_cast<uint8_t>(s.base + 3),
-                                 static_cast<uint8_t>(s.base + 4)}));
-                continue;
-            }
-            if (dy < 0) {
-                const double t = -oy / dy;
-                const double fx = ox + dx * t, fz = oz + dz * t;
-                bool shadow = false;
-                // The light falls from straight above the offset (lx, lz) / ly, so the shadow of a
-                // sphere is its disc shifted along the floor.
-                for (const Sphere& s : spheres) {
-                    const double shx = fx + lx / ly * s.y - s.x, shz = fz + lz / ly * s.y - s.z;
-                    if (shx * shx + shz * shz < s.r * s.r) shadow = true;
-                }
-                const bool light =
-                    (static_cast<int>(std::floor(fx)) + static_cast<int>(std::floor(fz))) % 2 == 0;
-                const double fog = std::clamp((t - 10.0) / 40.0, 0.0, 1.0);
-                uint8_t colour = light ? 13 : 11;
-                if (shadow) colour = light ? 12 : 0;
-                if (Noise(px, py, 11) < fog) colour = 14;
-                Plot(c, px, py, colour);
-            } else {
+            const Ray ray{dx, dy, dz};
+            double distance = 0;
+            if (const int hit = NearestSphere(ray, distance); hit >= 0)
+                Plot(c, px, py, SphereColour(px, py, ray, kSpheres[static_cast<size_t>(hit)], distance));
+            else if (dy < 0)
+                Plot(c, px, py, FloorColour(px, py, ray));
+            else
                 Plot(c, px, py, Dither(px, py, dy * 8, {14, 6, 7}));
-            }
         }
     return c;
 }
@@ -274,14 +305,25 @@ void Cells(Canvas& c, const Font& font, int col, int row, std::string_view text,
     DrawString(c, font, col * 8, row * 16, text, fg);
 }
 
-Canvas Tabello(const Font& font) {
-    Palette p{};
-    const Colour cga[16] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-                            {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-                            {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-                            {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
-    for (size_t i = 0; i < 16; ++i) p[i] = cga[i];
-    Canvas c = MakeCanvas(640, 480, p, 1);
+constexpr Palette kCgaColours{{{0, 0, 0},
+                               {0, 0, 42},
+                               {0, 42, 0},
+                               {0, 42, 42},
+                               {42, 0, 0},
+                               {42, 0, 42},
+                               {42, 21, 0},
+                               {42, 42, 42},
+                               {21, 21, 21},
+                               {21, 21, 63},
+                               {21, 63, 21},
+                               {21, 63, 63},
+                               {63, 21, 21},
+                               {63, 21, 63},
+                               {63, 63, 21},
+                               {63, 63, 63}}};
+
+// The menu bar, the formula line, the column heads and the household book in A to C.
+void DrawSheet(Canvas& c, const Font& font) {
     Cells(c, font, 0, 0, std::string(80, ' '), 0, 7);
     Cells(c, font, 1, 0, "Datei  Bearbeiten  Ansicht  Formel  Wunsch  Hilfe", 0, 7);
     Cells(c, font, 1, 0, "D", 4, 7);
@@ -310,24 +352,29 @@ Canvas Tabello(const Font& font) {
         char number[8];
         std::snprintf(number, sizeof number, "%3d ", r + 1);
         Cells(c, font, 0, 3 + r, number, 0, 3);
-        if (r < 11) {
-            const Row& row = rows[r];
-            const uint8_t fg = r == 0 ? 11 : r >= 9 ? 14 : 15;
-            Cells(c, font, 4, 3 + r, row.a, fg, 1);
-            const std::string b = row.b, cc = row.c;
-            Cells(c, font, 37 - static_cast<int>(b.size()), 3 + r, b, fg, 1);
-            Cells(c, font, 49 - static_cast<int>(cc.size()), 3 + r, cc, fg, 1);
-        }
+        if (r >= 11) continue;
+        const Row& row = rows[r];
+        const uint8_t fg = r == 0 ? 11 : r >= 9 ? 14 : 15;
+        Cells(c, font, 4, 3 + r, row.a, fg, 1);
+        const std::string b = row.b, cc = row.c;
+        Cells(c, font, 37 - static_cast<int>(b.size()), 3 + r, b, fg, 1);
+        Cells(c, font, 49 - static_cast<int>(cc.size()), 3 + r, cc, fg, 1);
     }
     Cells(c, font, 38, 13, "    1255,00", 1, 7);
-    // A chart of the kind "cloud" in its own window.
+}
+
+// A chart of the kind "cloud" in its own window.
+void DrawCloudChart(Canvas& c, const Font& font) {
     for (int r = 4; r <= 13; ++r) Cells(c, font, 54, r, std::string(24, ' '), 15, 0);
     Cells(c, font, 54, 4, " Diagramm: Wolke       ", 0, 7);
     for (int k = 0; k < 6; ++k)
         FillCircle(c, 480 + 22 * k - (k > 3 ? 66 : 0), k > 3 ? 130 : 150, k > 3 ? 22 : 18, 15);
     FillRect(c, 462, 150, 590, 168, 15);
     DrawString(c, font, 476, 184, "Ausgaben", 7);
-    // The error dialog, centred, with a shadow.
+}
+
+// The error dialog, centred, with a shadow.
+void DrawErrorDialog(Canvas& c, const Font& font) {
     const int dc = 16, dr = 16, dw = 48, dh = 9;
     FillRect(c, (dc + 2) * 8, (dr + 1) * 16, (dc + dw + 2) * 8 - 1, (dr + dh + 1) * 16 - 1, 0);
     for (int r = 0; r < dh; ++r) {
@@ -346,6 +393,13 @@ Canvas Tabello(const Font& font) {
     Cells(c, font, dc + 5, dr + 6, "  Ja  ", 0, 7);
     Cells(c, font, dc + 15, dr + 6, " Ja, bitte ", 0, 7);
     Cells(c, font, dc + 30, dr + 6, " Abbrechen ", 8, 4);
+}
+
+Canvas Tabello(const Font& font) {
+    Canvas c = MakeCanvas(640, 480, kCgaColours, 1);
+    DrawSheet(c, font);
+    DrawCloudChart(c, font);
+    DrawErrorDialog(c, font);
     Cells(c, font, 0, 29, std::string(80, ' '), 0, 3);
     Cells(c, font, 1, 29, "F1 Hilfe  F2 Speichern  F9 Wunsch  F10 Menü"_cp437, 0, 3);
     Cells(c, font, 62, 29, "BEREIT  NUM  14:32", 0, 3);

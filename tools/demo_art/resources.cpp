@@ -40,37 +40,47 @@ Palette TitlePalette(int number) {
     return p;
 }
 
+namespace {
+
+// Night-blue copper bar with the name in white and a small emblem of rings.
+void DrawNightTitle(Canvas& c, const Font& font) {
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const double v = 2.0 * (1.0 - std::abs(y - 15.5) / 16.0) * (0.55 + 0.45 * x / 639.0);
+            Plot(c, x, y, Dither(x, y, v, {1, 2, 9}));
+        }
+    for (int r = 14; r >= 2; r -= 3) FillCircle(c, 24, 16, r, (r / 3) % 2 ? 11 : 0);
+    DrawString(c, font, 52, 0, "MOLTIVAN", 0, 2, 2);
+    DrawOutlined(c, font, 48, -2, "MOLTIVAN", 15, 1, 2, 2);
+    DrawString(c, font, 200, 1, "Der Software-Katalog für Anspruchslose"_cp437, 10);
+    DrawString(c, font, 200, 15, "Ausgabe 1995 · Diskette 1 von 1"_cp437, 11);
+    for (int x = 552; x < 636; x += 6) FillRect(c, x, 24 - (x - 552) / 6, x + 3, 29, x % 12 == 0 ? 11 : 10);
+}
+
+// Sunset stripes behind the name, the sun sinking at the right.
+void DrawSunsetTitle(Canvas& c, const Font& font) {
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 640; ++x) Plot(c, x, y, Dither(x, y, 3.0 * y / 31.0, {1, 2, 9, 10}));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 470; x < 640; ++x) {
+            const double d = std::hypot(x - 590.0, (y - 34.0) * 1.2);
+            const bool stripe = y > 12 && (y % 5) < 2;
+            if (d < 30 && !stripe) Plot(c, x, y, d < 26 ? 10 : 11);
+        }
+    for (int y = 26; y < 32; ++y) FillRect(c, 0, y, 639, y, y % 2 ? 1 : 2);
+    DrawOutlined(c, font, 14, -2, "MOLTIVAN", 15, 1, 2, 2);
+    DrawString(c, font, 168, 0, "Herbst/Winter-Ausgabe · noch mehr Einträge"_cp437, 15);
+    DrawString(c, font, 168, 15, "Alle Preise verstehen sich als Vorschlag.", 0);
+}
+
+} // namespace
+
 Canvas DrawTitlePicture(int number, const Font& font) {
     Canvas c = MakeCanvas(640, 32, TitlePalette(number));
-    if (number == 0) {
-        // Night-blue copper bar with the name in white and a small emblem of rings.
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 640; ++x) {
-                const double v = 2.0 * (1.0 - std::abs(y - 15.5) / 16.0) * (0.55 + 0.45 * x / 639.0);
-                Plot(c, x, y, Dither(x, y, v, {1, 2, 9}));
-            }
-        for (int r = 14; r >= 2; r -= 3) FillCircle(c, 24, 16, r, (r / 3) % 2 ? 11 : 0);
-        DrawString(c, font, 52, 0, "MOLTIVAN", 0, 2, 2);
-        DrawOutlined(c, font, 48, -2, "MOLTIVAN", 15, 1, 2, 2);
-        DrawString(c, font, 200, 1, "Der Software-Katalog für Anspruchslose"_cp437, 10);
-        DrawString(c, font, 200, 15, "Ausgabe 1995 · Diskette 1 von 1"_cp437, 11);
-        for (int x = 552; x < 636; x += 6)
-            FillRect(c, x, 24 - (x - 552) / 6, x + 3, 29, x % 12 == 0 ? 11 : 10);
-    } else {
-        // Sunset stripes behind the name, the sun sinking at the right.
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 640; ++x) Plot(c, x, y, Dither(x, y, 3.0 * y / 31.0, {1, 2, 9, 10}));
-        for (int y = 0; y < 32; ++y)
-            for (int x = 470; x < 640; ++x) {
-                const double d = std::hypot(x - 590.0, (y - 34.0) * 1.2);
-                const bool stripe = y > 12 && (y % 5) < 2;
-                if (d < 30 && !stripe) Plot(c, x, y, d < 26 ? 10 : 11);
-            }
-        for (int y = 26; y < 32; ++y) FillRect(c, 0, y, 639, y, y % 2 ? 1 : 2);
-        DrawOutlined(c, font, 14, -2, "MOLTIVAN", 15, 1, 2, 2);
-        DrawString(c, font, 168, 0, "Herbst/Winter-Ausgabe · noch mehr Einträge"_cp437, 15);
-        DrawString(c, font, 168, 15, "Alle Preise verstehen sich als Vorschlag.", 0);
-    }
+    if (number == 0)
+        DrawNightTitle(c, font);
+    else
+        DrawSunsetTitle(c, font);
     return c;
 }
 

@@ -3,6 +3,8 @@
 #include "platform/signals.hpp"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,9 +16,17 @@ namespace mv {
 
 namespace {
 
-struct Display;
 using IoErrorHandler = int (*)(Display*);
 using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+using ErrorHandler = int (*)(Display*, XErrorEvent*);
+using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+
+ErrorHandler earlierHandler = nullptr;
+
+int OnDisplayError(Display* display, XErrorEvent* error) {
+    if (error->request_code == X_SendEvent && error->error_code == BadWindow) return 0;
+    return earlierHandler ? earlierHandler(display, error) : 0;
+}
 
 int OnDisplayLost(Display*) {
     char line[256];
@@ -27,6 +37,18 @@ int OnDisplayLost(Display*) {
 }
 
 } // namespace
+
+void ForgiveLateWakeups() {
+    static bool done = false;
+    if (done || std::getenv("DISPLAY") == nullptr) return;
+    done = true;
+    // The library SDL will load for the display; SDL keeps the handler set here as the one it falls
+    // back to, also while it closes its connections.
+    void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY);
+    if (xlib == nullptr) return;
+    if (auto set = reinterpret_cast<SetErrorHandler>(::dlsym(xlib, "XSetErrorHandler")))
+        earlierHandler = set(OnDisplayError);
+}
 
 void WatchDisplayConnection() {
     const char* driver = SDL_GetCurrentVideoDriver();

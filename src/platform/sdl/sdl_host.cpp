@@ -165,35 +165,42 @@ struct SdlHostState {
         StartTone(tone, kFailureTone_hz, kFailureTone_ticks / kTicksPerSecond);
     }
 
+    void HandleWindowEvent(Machine& m, const SDL_WindowEvent& e) {
+        if (e.event == SDL_WINDOWEVENT_CLOSE) {
+            windowClosed = true;
+            EndProgram(ProgramEnd::Why::WindowClosed);
+        }
+        if (e.event == SDL_WINDOWEVENT_FOCUS_LOST) MouseDropButtons(m.mouse);
+        if (e.event == SDL_WINDOWEVENT_EXPOSED || e.event == SDL_WINDOWEVENT_SHOWN ||
+            e.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.event == SDL_WINDOWEVENT_RESTORED)
+            window.dirty = true;
+    }
+
+    // The window's own keys, which the program never sees: Alt+Enter for full screen, PrintScreen
+    // (which most desktops take for themselves) and Ctrl+F5 as in DOSBox for a screenshot.
+    bool HandleWindowKey(Machine& m, const SDL_KeyboardEvent& e) {
+        const SDL_Keycode key = e.keysym.sym;
+        if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.keysym.mod & KMOD_ALT)) {
+            if (!e.repeat) ToggleFullScreen(window);
+            return true;
+        }
+        if (key == SDLK_PRINTSCREEN || (key == SDLK_F5 && (e.keysym.mod & KMOD_CTRL))) {
+            if (!e.repeat) SaveScreenshot(m);
+            return true;
+        }
+        return false;
+    }
+
     void Handle(Machine& m, const SDL_Event& e) {
         std::vector<std::string> keys;
         bool repeated = false;
         switch (e.type) {
         case SDL_QUIT: windowClosed = true; EndProgram(ProgramEnd::Why::WindowClosed);
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-                windowClosed = true;
-                EndProgram(ProgramEnd::Why::WindowClosed);
-            }
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) MouseDropButtons(m.mouse);
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED)
-                window.dirty = true;
-            break;
+        case SDL_WINDOWEVENT: HandleWindowEvent(m, e.window); break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET: window.dirty = true; break;
         case SDL_KEYDOWN:
-            if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
-                (e.key.keysym.mod & KMOD_ALT)) {
-                if (!e.key.repeat) ToggleFullScreen(window);
-                break;
-            }
-            // PrintScreen, which most desktops take for themselves, and Ctrl+F5 as in DOSBox.
-            if (e.key.keysym.sym == SDLK_PRINTSCREEN ||
-                (e.key.keysym.sym == SDLK_F5 && (e.key.keysym.mod & KMOD_CTRL))) {
-                if (!e.key.repeat) SaveScreenshot(m);
-                break;
-            }
+            if (HandleWindowKey(m, e.key)) break;
             // The text of a character key follows its key event and repeats with it.
             textRepeats = e.key.repeat != 0;
             if (std::string key = KeyOfKeyDown(e.key.keysym); !key.empty()) keys.push_back(std::move(key));

@@ -175,6 +175,36 @@ void WarnWhenCut(TerminalConsole& t, const Console& c, std::string& out) {
     t.screen.width = measured.width, t.screen.height = measured.height;
 }
 
+// Keys one by one, unechoed, as they come; false when standard input takes no terminal settings.
+bool EnterRawKeys() {
+    if (::tcgetattr(kIn, &gSaved.original) != 0) return false;
+    gSaved.raw = gSaved.original;
+    gSaved.raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    gSaved.raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+    gSaved.raw.c_cc[VMIN] = 0;
+    gSaved.raw.c_cc[VTIME] = 0;
+    gSaved.rawActive = ::tcsetattr(kIn, TCSANOW, &gSaved.raw) == 0;
+    return true;
+}
+
+// Line wrap off, whether the background colour can be set, and the bytes that undo both at the end.
+void PrepareScreen(TerminalConsole& t) {
+    std::string restore = "\x1b[0m\x1b[?7h\x1b[?25h";
+    WriteAll("\x1b[?7l");
+    if (t.trueColour) {
+        // Register 0 is painted into every cell; colour 0 stays the terminal's.
+    } else if (IsLinuxConsole()) {
+        t.backgroundSettable = true;
+    } else if (t.rawKeys) {
+        t.originalBackground = QueryBackground();
+        t.backgroundSettable = !t.originalBackground.empty();
+    }
+    if (t.backgroundSettable) restore += BackgroundSequence(t, Rgb{});
+    const size_t n = std::min(restore.size(), sizeof gSaved.restore);
+    std::memcpy(gSaved.restore, restore.data(), n);
+    gSaved.restoreLength = n;
+}
+
 } // namespace
 
 double MonotonicSeconds() {
@@ -197,32 +227,8 @@ void OpenTerminalConsole(TerminalConsole& t) {
     const char* colourTerm = std::getenv("COLORTERM");
     t.trueColour = colourTerm != nullptr &&
                    (std::string_view(colourTerm) == "truecolor" || std::string_view(colourTerm) == "24bit");
-    if (t.rawKeys && ::tcgetattr(kIn, &gSaved.original) == 0) {
-        gSaved.raw = gSaved.original;
-        gSaved.raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-        gSaved.raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
-        gSaved.raw.c_cc[VMIN] = 0;
-        gSaved.raw.c_cc[VTIME] = 0;
-        gSaved.rawActive = ::tcsetattr(kIn, TCSANOW, &gSaved.raw) == 0;
-    } else {
-        t.rawKeys = false;
-    }
-    std::string restore = "\x1b[0m\x1b[?7h\x1b[?25h";
-    if (t.drawScreen) {
-        WriteAll("\x1b[?7l");
-        if (t.trueColour) {
-            // Register 0 is painted into every cell; colour 0 stays the terminal's.
-        } else if (IsLinuxConsole()) {
-            t.backgroundSettable = true;
-        } else if (t.rawKeys) {
-            t.originalBackground = QueryBackground();
-            t.backgroundSettable = !t.originalBackground.empty();
-        }
-        if (t.backgroundSettable) restore += BackgroundSequence(t, Rgb{});
-        const size_t n = std::min(restore.size(), sizeof gSaved.restore);
-        std::memcpy(gSaved.restore, restore.data(), n);
-        gSaved.restoreLength = n;
-    }
+    if (t.rawKeys) t.rawKeys = EnterRawKeys();
+    if (t.drawScreen) PrepareScreen(t);
     SetTerminalRestore(RestoreTerminalNow);
     if (t.drawScreen || t.rawKeys) InstallHandler(SIGTSTP, OnSuspend);
     if (t.drawScreen) InstallHandler(SIGWINCH, OnResize);

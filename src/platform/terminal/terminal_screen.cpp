@@ -129,6 +129,34 @@ int LastUsedRow(const TerminalScreen& t) {
     return 0;
 }
 
+// Writes the cells of one row from the first to the last that the terminal shows otherwise.
+void UpdateRow(TerminalScreen& t, const Console& c, int row, std::string& out) {
+    int first = 0, last = 0;
+    for (int col = 1; col <= Columns(t); ++col)
+        if (!LooksSame(At(c.cells, row, col), At(t.shown, row, col))) {
+            if (first == 0) first = col;
+            last = col;
+        }
+    if (first == 0 || !Reachable(t, row)) return;
+    // Such a row is written whole, from its first column, over an erased line.
+    const bool wide = HasWideGlyph(t, c.cells, row) || HasWideGlyph(t, t.shown, row);
+    if (wide) first = 1, last = Columns(t);
+    // On a terminal shorter than the console, empty rows at the bottom (of a cleared blue screen,
+    // say) are not worth pushing the top rows off the screen for.
+    if (row > t.claimed && row > t.height && row != c.row && OnlyBlanks(c, row)) return;
+    MoveTo(t, row, first, out);
+    if (wide) {
+        SetAttribute(t, 0x07, out);
+        out += "\x1b[2K";
+    }
+    for (int col = first; col <= last; ++col) {
+        const ConsoleCell cell = At(c.cells, row, col);
+        SetAttribute(t, cell.attr & 0x7F, out);
+        AppendTerminalCharacter(out, cell.ch, t.charset);
+        t.shown[static_cast<size_t>((row - 1) * kConsoleColumns + (col - 1))] = cell;
+    }
+}
+
 } // namespace
 
 std::string TerminalColours(int attribute, const std::array<Rgb, 16>* trueColours) {
@@ -169,32 +197,7 @@ void UpdateTerminalScreen(TerminalScreen& t, const Console& c, std::string& out)
     }
     // Scrolling the terminal would move the rows that fit a small terminal off it.
     if (const int k = t.height >= kConsoleRows ? BestScroll(t, c) : 0; k > 0) ScrollRegion(t, k, out);
-    for (int row = 1; row <= kConsoleRows; ++row) {
-        int first = 0, last = 0;
-        for (int col = 1; col <= Columns(t); ++col)
-            if (!LooksSame(At(c.cells, row, col), At(t.shown, row, col))) {
-                if (first == 0) first = col;
-                last = col;
-            }
-        if (first == 0 || !Reachable(t, row)) continue;
-        // Such a row is written whole, from its first column, over an erased line.
-        const bool wide = HasWideGlyph(t, c.cells, row) || HasWideGlyph(t, t.shown, row);
-        if (wide) first = 1, last = Columns(t);
-        // On a terminal shorter than the console, empty rows at the bottom (of a cleared blue screen,
-        // say) are not worth pushing the top rows off the screen for.
-        if (row > t.claimed && row > t.height && row != c.row && OnlyBlanks(c, row)) continue;
-        MoveTo(t, row, first, out);
-        if (wide) {
-            SetAttribute(t, 0x07, out);
-            out += "\x1b[2K";
-        }
-        for (int col = first; col <= last; ++col) {
-            const ConsoleCell cell = At(c.cells, row, col);
-            SetAttribute(t, cell.attr & 0x7F, out);
-            AppendTerminalCharacter(out, cell.ch, t.charset);
-            t.shown[static_cast<size_t>((row - 1) * kConsoleColumns + (col - 1))] = cell;
-        }
-    }
+    for (int row = 1; row <= kConsoleRows; ++row) UpdateRow(t, c, row, out);
     const int row = c.wrapPending ? kConsoleRows : c.row;
     const int column = c.wrapPending ? kConsoleColumns : c.column;
     if (Reachable(t, row)) MoveTo(t, row, std::min(column, Columns(t)), out);
