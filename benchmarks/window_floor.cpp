@@ -58,8 +58,7 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     for (int i = 0; i < frames; ++i) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
+        while (SDL_PollEvent(&e)) {}
         const Uint32 colour = SDL_MapRGB(surface->format, static_cast<Uint8>(4 * (i & 63)), 0x40, 0x80);
         if (mode == "draw") {
             SDL_FillRect(surface, nullptr, colour);
