@@ -2,6 +2,7 @@
 #include "dat/build.hpp"
 #include "dat/commands.hpp"
 #include "platform/command_line.hpp"
+#include "platform/native_files.hpp"
 #include "platform/signals.hpp"
 
 #include <cstdio>
@@ -89,6 +90,7 @@ int Extract(const std::vector<std::string>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    mv::PrepareStandardStreams();
     // A build interrupted by a signal leaves no temporary file beside its output.
     mv::InstallSignalHandlers(false);
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -4,6 +4,7 @@
 #include "platform/headless/headless_host.hpp"
 #include "platform/headless/script_file.hpp"
 #include "platform/machine_start.hpp"
+#include "platform/native_files.hpp"
 #include "platform/printable.hpp"
 #include "platform/signals.hpp"
 #include "program.hpp"
@@ -42,8 +43,8 @@ int Usage() {
 // The out folder is made when it is missing; false with a message when it cannot be used.
 bool PrepareOutFolder(const std::string& dir) {
     std::error_code error;
-    std::filesystem::create_directories(dir, error);
-    if (!error && !std::filesystem::is_directory(dir, error))
+    std::filesystem::create_directories(mv::PathFromText(dir), error);
+    if (!error && !std::filesystem::is_directory(mv::PathFromText(dir), error))
         error = std::make_error_code(std::errc::not_a_directory);
     if (!error && ::access(dir.c_str(), W_OK | X_OK) != 0)
         error = std::error_code(errno, std::generic_category());
@@ -120,6 +121,7 @@ bool ReadScript(const std::string& path, std::vector<mv::ScriptCommand>& script)
 } // namespace
 
 int main(int argc, char** argv) {
+    mv::PrepareStandardStreams();
     if (const auto option = mv::FindStandardOption({argv + 1, argv + argc});
         option != mv::StandardOption::None) {
         mv::AnswerStandardOption(option, "moltivan-headless",

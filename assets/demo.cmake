@@ -27,4 +27,4 @@ add_custom_command(
 add_custom_target(demo-archive ALL DEPENDS ${DEMO_ARCHIVE})
 
 add_test(NAME demo.catalogue
-  COMMAND bash ${CMAKE_SOURCE_DIR}/assets/check_catalogue.sh $<TARGET_FILE:moltivan-dat> ${DEMO_ARCHIVE})
+  COMMAND bash ${CMAKE_SOURCE_DIR}/assets/check_catalogue.sh $<TARGET_FILE_DIR:moltivan-dat>/moltivan-dat ${DEMO_ARCHIVE})

@@ -21,9 +21,9 @@ if [ -z "$base" ] || [ "$base" = "$(git rev-parse HEAD)" ]; then
   base=$(git rev-parse --verify --quiet HEAD~1 || true)
 fi
 [ -n "$base" ] || exit 0
-# The web host needs Emscripten's headers, which a native build does not have.
+# The web and Windows hosts need Emscripten's and Windows' headers, which a native build does not have.
 mapfile -t changed < <(git diff --name-only --diff-filter=AMR "$base" -- 'src/*.cpp' 'apps/*.cpp' 'tools/*.cpp' |
-  grep -v -e '^src/platform/web/' -e '^apps/moltivan_web\.cpp$' || true)
+  grep -v -e '^src/platform/web/' -e '^apps/moltivan_web\.cpp$' -e '^src/platform/win32/' -e '^apps/moltivan_windows\.cpp$' || true)
 [ ${#changed[@]} -gt 0 ] || exit 0
 build=${MOLTIVAN_TIDY_BUILD:-build-test}
 [ -f "$build/compile_commands.json" ] || cmake --preset test -B "$build" > /dev/null

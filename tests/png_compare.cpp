@@ -1,12 +1,14 @@
 // png-compare [--centres] GOLDEN ACTUAL: exit status 0 when both PNGs have the same size and pixels.
 // With --centres ACTUAL may be an enlargement of GOLDEN (a window's picture): each golden pixel is
 // compared with the actual pixel at its centre.
+#include "platform/native_files.hpp"
 #include "platform/png.hpp"
 
 #include <cstdio>
 #include <string>
 
 int main(int argc, char** argv) {
+    mv::PrepareStandardStreams();
     const bool centres = argc == 4 && std::string(argv[1]) == "--centres";
     if (centres) --argc, ++argv;
     if (argc != 3) {

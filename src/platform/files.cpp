@@ -1,6 +1,7 @@
 #include "platform/files.hpp"
 
 #include "platform/host.hpp"
+#include "platform/native_files.hpp"
 #include "platform/signals.hpp"
 
 #include <cctype>
@@ -40,8 +41,8 @@ int OutputRefused(const Machine& m, const std::string& target) {
     if (::stat(directory.c_str(), &st) != 0) return errno;
     if (!S_ISDIR(st.st_mode)) return ENOTDIR;
     if (WriteProtected(st, directory)) return EACCES;
-    if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
-    if (S_ISLNK(st.st_mode)) return 0;
+    if (IsLink(target)) return 0;
+    if (::stat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
     if (!S_ISREG(st.st_mode)) return EISDIR;
     return WriteProtected(st, target) ? EACCES : 0;
 }
@@ -50,18 +51,19 @@ int OutputRefused(const Machine& m, const std::string& target) {
 
 std::FILE* CreateTemporaryBeside(const std::string& target, std::string& temporary) {
     static unsigned serial = 0;
+#ifdef _WIN32
+    const size_t slash = target.find_last_of("/\\"); // both separate folders on Windows
+#else
     const size_t slash = target.rfind('/');
+#endif
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary =
             folder + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".part";
-        // "x" creates the file only when no file of that name exists, with the usual permissions.
-        if (std::FILE* f = std::fopen(temporary.c_str(), "wbx")) {
+        if (std::FILE* f = CreateNewFile(temporary)) {
             // The file that gets replaced keeps the permissions its owner gave it.
-            struct stat st {};
-            if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-                ::fchmod(::fileno(f), st.st_mode & 07777);
+            KeepPermissions(f, target);
             return f;
         }
         if (errno != EEXIST) break;
@@ -98,27 +100,23 @@ void RemoveStaleTemporaries(const std::string& folder) {
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir.get())) {
         const pid_t owner = TemporaryOwner(entry->d_name);
-        // A process that still runs may still be writing it; kill with signal 0 only asks.
-        if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        // A process that still runs may still be writing it.
+        if (owner <= 0 || owner == ::getpid() || !ProcessGone(static_cast<long>(owner))) continue;
         const std::string path = base + "/" + entry->d_name;
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid())
-            ::unlink(path.c_str());
+        if (OwnRegularFile(path)) ::unlink(path.c_str());
     }
 }
 
 int CommitTemporary(std::FILE* f, std::string& temporary, const std::string& target, SyncToDisk sync) {
     if (!f) return EBADF;
-    bool ok = std::fflush(f) == 0 && (sync == SyncToDisk::No || ::fsync(::fileno(f)) == 0);
+    bool ok = std::fflush(f) == 0;
     int error = ok ? 0 : errno;
+    if (ok && sync == SyncToDisk::Yes && (error = SyncFile(f)) != 0) ok = false;
     if (std::fclose(f) != 0 && ok) {
         ok = false;
         error = errno;
     }
-    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
+    if (ok && (error = RenameOver(temporary, target)) != 0) ok = false;
     if (!ok) ::unlink(temporary.c_str());
     temporary.clear();
     return ok ? 0 : (error ? error : EIO);
@@ -131,16 +129,13 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes,
     std::string target = path;
     if (exists && !S_ISREG(st.st_mode)) {
         // A device or pipe such as /dev/stdout is written into; only files are replaced.
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(OpenFile(path, "wb"), &std::fclose);
         if (!f) return "cannot be opened for writing: " + std::string(std::strerror(errno));
         const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
         return std::fclose(f.release()) == 0 && written ? "" : "cannot be written";
     }
     // A link is followed, so that the file it names gets the new content and the link stays.
-    if (char* resolved = exists ? ::realpath(path.c_str(), nullptr) : nullptr) {
-        target = resolved;
-        std::free(resolved);
-    }
+    if (std::string resolved = exists ? ResolvedPath(path) : ""; !resolved.empty()) target = resolved;
     return ReplaceFileAtomically(target, bytes, sync);
 }
 
@@ -165,7 +160,7 @@ bool FileExists(const Machine& m, std::string_view name) {
 }
 
 bool OpenDataFile(const Machine& m, std::string_view name, DataFile& out) {
-    out.file.reset(std::fopen(PathOf(m, name).c_str(), "rb"));
+    out.file.reset(OpenFile(PathOf(m, name), "rb"));
     if (!out.file) return false;
     struct stat st {};
     out.size = ::fstat(::fileno(out.file.get()), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
@@ -181,7 +176,7 @@ size_t ReadDataAt(DataFile& file, int64_t position, uint8_t* buffer, size_t coun
 std::vector<uint8_t> ReadWholeFile(const std::string& path, bool& ok) {
     std::vector<uint8_t> data;
     ok = false;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(OpenFile(path, "rb"), &std::fclose);
     if (!f) return data;
     uint8_t buffer[65536];
     size_t n;

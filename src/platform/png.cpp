@@ -1,6 +1,7 @@
 #include "platform/png.hpp"
 
 #include "platform/files.hpp"
+#include "platform/native_files.hpp"
 
 #include <cstdio>
 #include <memory>
@@ -171,7 +172,7 @@ std::string StorePixels(const std::vector<png_bytep>& rows, PngImage& out) {
 } // namespace
 
 std::string ReadPng(const std::string& path, PngImage& out, int mostWidth, int mostHeight) {
-    File f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    File f(OpenFile(path, "rb"), &std::fclose);
     if (!f) return "cannot be opened";
     PngMessages messages;
     png_structp png =

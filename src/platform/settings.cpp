@@ -1,5 +1,6 @@
 #include "platform/settings.hpp"
 
+#include "platform/native_files.hpp"
 #include "platform/printable.hpp"
 
 #include <cctype>
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -207,6 +207,12 @@ Settings ReadSettings(std::string_view fileText, const std::string& fileName, co
 }
 
 std::string SettingsPath() {
+#ifdef _WIN32
+    // %APPDATA%\moltivan\moltivan.conf, the place of a user's settings that roam with the account.
+    const char* appData = std::getenv("APPDATA");
+    if (appData == nullptr || appData[0] == '\0') return {};
+    return std::string(appData) + "\\moltivan\\moltivan.conf";
+#endif
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config != nullptr && config[0] == '/') return std::string(config) + "/moltivan/moltivan.conf";
     const char* home = std::getenv("HOME");
@@ -216,10 +222,12 @@ std::string SettingsPath() {
 
 std::string ReadSettingsFile(const std::string& path, std::vector<std::string>& warnings) {
     const std::string shown = Printable(path);
-    // Without O_NONBLOCK a FIFO would hold the start until someone wrote into it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Opened without waiting for a writer, so that a FIFO cannot hold the start.
+    const int fd = OpenForReading(path);
     if (fd < 0) {
-        if (errno != ENOENT)
+        if (errno == EISDIR)
+            warnings.push_back(shown + ": is a folder, not a file; ignored");
+        else if (errno != ENOENT)
             warnings.push_back(shown + ": cannot be read: " + std::strerror(errno) + "; ignored");
         return {};
     }
@@ -235,7 +243,7 @@ std::string ReadSettingsFile(const std::string& path, std::vector<std::string>& 
         text.resize(kMaxSettingsFile + 1);
         size_t got = 0;
         while (got < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            const auto n = ::read(fd, text.data() + got, static_cast<unsigned>(text.size() - got));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 warnings.push_back(shown + ": cannot be read: " + std::strerror(errno) + "; ignored");

@@ -3,16 +3,21 @@
 #include <csignal>
 #include <cstring>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace mv {
 
 namespace {
 
+#ifndef _WIN32
 // Every signal whose default ends the process is caught, so that none leaves the terminal raw or a
 // temporary file behind; those not sent by a fault end it as the first four do.
 constexpr int kEndSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
                                SIGALRM, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGXCPU, SIGSYS, SIGTRAP};
+#endif
 
 volatile std::sig_atomic_t gEndSignal = 0;
 bool gDeferEnd = false;
@@ -25,6 +30,7 @@ void CleanUpNow() {
     if (gTemporarySet) ::unlink(gTemporary);
 }
 
+#ifndef _WIN32
 void OnEnd(int signal) {
     if (gDeferEnd && gEndSignal == 0) {
         gEndSignal = signal;
@@ -33,6 +39,34 @@ void OnEnd(int signal) {
     CleanUpNow();
     ::_exit(128 + signal);
 }
+#endif
+
+#ifdef _WIN32
+
+// The console's Ctrl+C and Ctrl+Break are SIGINT and SIGBREAK; a closed console window, a logoff
+// or a shutdown is SIGTERM and ends at once, since Windows ends the process soon after anyway.
+// The handler runs on a thread of its own.
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+    const bool asks = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+    const int signal = event == CTRL_C_EVENT ? SIGINT : event == CTRL_BREAK_EVENT ? SIGBREAK : SIGTERM;
+    if (asks && gDeferEnd && gEndSignal == 0) {
+        gEndSignal = signal;
+        return TRUE;
+    }
+    CleanUpNow();
+    ::ExitProcess(static_cast<UINT>(128 + signal));
+}
+
+LONG WINAPI OnException(EXCEPTION_POINTERS*) {
+    CleanUpNow();
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+void OnAbort(int) {
+    CleanUpNow();
+}
+
+#else
 
 void OnCrash(int signal) {
     CleanUpNow();
@@ -47,10 +81,17 @@ void Install(int signal, void (*handler)(int), int flags = 0) {
     ::sigaction(signal, &action, nullptr);
 }
 
+#endif
+
 } // namespace
 
 void InstallSignalHandlers(bool deferEnd) {
     gDeferEnd = deferEnd;
+#ifdef _WIN32
+    ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+    ::SetUnhandledExceptionFilter(OnException);
+    std::signal(SIGABRT, OnAbort);
+#else
     for (int s : kEndSignals) Install(s, OnEnd);
 #ifdef SIGRTMIN
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) Install(s, OnEnd);
@@ -58,11 +99,12 @@ void InstallSignalHandlers(bool deferEnd) {
     for (int s : kCrashSignals) Install(s, OnCrash, SA_RESETHAND | SA_NODEFER);
     Install(SIGXFSZ, SIG_IGN);
     Install(SIGPIPE, SIG_IGN);
+#endif
 }
 
 void EndNow(int status, const char* line) {
     CleanUpNow();
-    if (::write(STDERR_FILENO, line, std::strlen(line)) < 0) {
+    if (::write(STDERR_FILENO, line, static_cast<unsigned>(std::strlen(line))) < 0) {
         // Nothing is left to tell it to.
     }
     ::_exit(status);

@@ -28,11 +28,12 @@ done
 # removing it again on a refusal touches the folder's time.
 state() { find . \( -type d -printf '%p %i\n' \) -o -printf '%p %s %T@ %i\n' | sort | md5sum; }
 
-# A memory limit shows that nothing reads the big source; AddressSanitizer reserves far more address
-# space than any such limit, so under it the cases run without one.
+# A memory limit shows that nothing reads the big source; AddressSanitizer and Wine reserve far more
+# address space than any such limit, so under them the cases run without one.
 limit="ulimit -v 1000000;"
 [ -n "${ASAN_OPTIONS:-}" ] && limit=""
 grep -q '^MOLTIVAN_SANITIZE:BOOL=ON' "$1/CMakeCache.txt" 2> /dev/null && limit=""
+[ -x "$1/wine-run" ] && limit=""
 
 # name | status | pattern of the one line on standard error | command
 while IFS='|' read -r name status pattern command; do

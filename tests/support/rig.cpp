@@ -3,29 +3,22 @@
 #include "archive/archive.hpp"
 #include "archive/font.hpp"
 #include "platform/vga.hpp"
+#include "support/test_folder.hpp"
 
-#include <atomic>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace mvtest {
 
 Rig::Rig() {
-    static std::atomic<int> counter{0};
-    dir = (std::filesystem::temp_directory_path() /
-           ("moltivan-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++)))
-              .string();
-    std::filesystem::create_directories(dir);
+    dir = NewTestFolder("moltivan-test");
     m.host = &host;
     m.directory = dir;
 }
 
 Rig::~Rig() {
-    std::error_code ec;
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(dir, ec);
+    p.archive.file = {};
+    RemoveTestFolder(dir);
 }
 
 void Rig::WriteArchive(const std::string& bytes) {

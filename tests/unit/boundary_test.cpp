@@ -151,6 +151,7 @@ const std::vector<Layer>& Layers() {
         {"platform/terminal", {"platform"}, "the terminal sees the machine model alone"},
         {"platform/sdl", {"platform", "platform/terminal"}, "a host sees the machine model alone"},
         {"platform/web", {"platform"}, "a host sees the machine model alone"},
+        {"platform/win32", {"platform"}, "a host sees the machine model alone"},
         {"",
          {"platform", "archive/format.hpp"},
          "the program's state and layout are plain data over the machine and the archive's record format"},

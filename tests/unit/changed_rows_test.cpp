@@ -1,6 +1,6 @@
+#include "platform/picture_fit.hpp"
 #include "platform/pixel_rows.hpp"
 #include "platform/planar.hpp"
-#include "platform/sdl/picture_fit.hpp"
 #include "platform/vga.hpp"
 
 #include <gtest/gtest.h>

@@ -12,10 +12,10 @@
 #include "platform/png.hpp"
 #include "support/archive_builder.hpp"
 #include "support/rig.hpp"
+#include "support/test_folder.hpp"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,17 +32,8 @@ using namespace mv::dat;
 
 struct Folder {
     std::string dir;
-    Folder() {
-        static std::atomic<int> counter{0};
-        dir = (fs::temp_directory_path() /
-               ("moltivan-dat-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++)))
-                  .string();
-        fs::create_directories(dir);
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    Folder() : dir(mvtest::NewTestFolder("moltivan-dat-test")) {}
+    ~Folder() { mvtest::RemoveTestFolder(dir); }
     std::string Path(const std::string& name) const { return dir + "/" + name; }
     void Write(const std::string& name, const std::string& bytes) const {
         fs::create_directories(fs::path(Path(name)).parent_path());

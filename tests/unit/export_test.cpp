@@ -8,6 +8,7 @@
 #include "platform/files.hpp"
 #include "platform/vga.hpp"
 #include "support/archive_builder.hpp"
+#include "support/file_limits.hpp"
 #include "support/rig.hpp"
 #include "unit/export_support.hpp"
 
@@ -18,7 +19,6 @@
 #include <fstream>
 #include <random>
 #include <set>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace mv::cp437_literals;
@@ -220,6 +220,7 @@ TEST_F(ExportTest, OverALongerFileNothingIsLeftBehind) {
 }
 
 TEST_F(ExportTest, AReplacedFileKeepsItsPermissions) {
+    if (!mvtest::kPermissionBits) GTEST_SKIP() << "no permission bits here";
     entries = {Item(0, "Muster", "MUSTER.PCX", mvtest::SolidPicture(8, 4, 5, mvtest::TestPalette()))};
     Load();
     Put(rig, "MUSTER.PCX", "alt");
@@ -327,6 +328,7 @@ TEST_F(ExportTest, BadNamesWriteNothing) {
 }
 
 TEST_F(ExportTest, ReadOnlyDirectory) {
+    if (!mvtest::kPermissionBits) GTEST_SKIP() << "no permission bits here";
     entries = {Item(0, "Muster", "MUSTER.PCX", mvtest::SolidPicture(8, 4, 5, mvtest::TestPalette()))};
     Load();
     chmod(rig.dir.c_str(), 0555);
@@ -359,26 +361,14 @@ TEST_F(ExportTest, DirectoryInPlaceOfTheFile) {
     EXPECT_EQ(FilesIn(rig.dir), (std::set<std::string>{"MOLTIVAN.DAT", "MUSTER.PCX"}));
 }
 
-// Files of this process may not grow beyond a limit, so writing fails partway, as on a full disk.
-struct FileSizeLimit {
-    rlimit old{};
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit limited = old;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
-};
-
 TEST_F(ExportTest, WriteFailureIsAFailure) {
+    if (!mvtest::FileSizeLimit::kAvailable) GTEST_SKIP() << "no limit on the size of a process's files here";
     entries = {Item(0, "Gross", "GROSS.PCX",
                     mvtest::PictureBlockBytes(80, 480, mvtest::TestPalette(), 0xC5, NoisyRows(80, 480, 3)))};
     Load();
     Put(rig, "GROSS.PCX", "alter Inhalt");
     {
-        FileSizeLimit limit(5000);
+        mvtest::FileSizeLimit limit(5000);
         Export(0);
     }
     EXPECT_TRUE(SameBytes(Band(rig.m), BandWith(17, kFailed)));

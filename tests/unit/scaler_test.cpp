@@ -3,12 +3,14 @@
 // 4:3; whole factors as plain repetition in every pixel size; a redraw of only the rows that show
 // changed source rows, or of a span of columns in recoloured colours, giving the whole new picture;
 // nothing written outside the rectangle.
+#include "platform/picture_fit.hpp"
 #include "platform/pixel_rows.hpp"
 #include "platform/scaler.hpp"
-#include "platform/sdl/picture_fit.hpp"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32 // the Windows build has no SDL: there the comparison with it is left out
+#include <SDL.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -44,6 +46,7 @@ std::array<uint32_t, 16> Colours(uint32_t seed) {
     return c;
 }
 
+#ifndef _WIN32
 // What the window showed before: the picture enlarged factorX x factorY times, then shrunk by SDL.
 std::vector<uint32_t> ThroughSdl(const Indices& p, const std::array<uint32_t, 16>& colours, int w, int h,
                                  int factorX, int factorY) {
@@ -64,6 +67,7 @@ std::vector<uint32_t> ThroughSdl(const Indices& p, const std::array<uint32_t, 16
     SDL_FreeSurface(from);
     return out;
 }
+#endif
 
 // A buffer with a margin around the rectangle, filled with a byte the scaler never writes there.
 struct Buffer {
@@ -94,6 +98,7 @@ struct Buffer {
     }
 };
 
+#ifndef _WIN32
 // The largest difference of one channel between the drawing and the reference.
 int LargestDifference(const Buffer& b, const std::vector<uint32_t>& want) {
     int largest = 0;
@@ -149,6 +154,7 @@ TEST(Scaler, LooksAsTheWholeFactorEnlargementShrunkBySdl) {
         }
     }
 }
+#endif
 
 TEST(Scaler, WholeFactorsRepeatEveryPixelInEveryPixelSize) {
     const std::array<uint32_t, 16> colours = Colours(3);

@@ -3,7 +3,7 @@
 #include "platform/console.hpp"
 #include "platform/cp437.hpp"
 #include "platform/keyboard.hpp"
-#include "platform/sdl/picture_fit.hpp"
+#include "platform/picture_fit.hpp"
 #include "platform/terminal/terminal_keys.hpp"
 #include "platform/terminal/terminal_screen.hpp"
 
@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace mv::cp437_literals;
@@ -344,6 +345,38 @@ TEST(PictureFit, AskedFactorIsLoweredToWhatFitsTheUsableArea) {
         EXPECT_EQ(mv::FittingFactor(c.requested, c.usableWidth, c.usableHeight, c.frameWidth, c.frameHeight),
                   c.taken)
             << c.requested << " in " << c.usableWidth << "x" << c.usableHeight;
+}
+
+// A click maps to the pixel under it, held on the screen when it lands on the border, and a pixel
+// maps back to a point that is under that same pixel, at whole factors and between them.
+TEST(PictureFit, PointsOfTheWindowAndPixelsOfTheScreenMeet) {
+    const struct {
+        int width, height;
+        double x, y;
+        int screenX, screenY;
+    } cases[] = {{640, 480, 0, 0, 0, 0},         {640, 480, 639.9, 479.9, 639, 479},
+                 {1280, 960, 641, 3, 320, 1},    {1920, 1080, 100, 1070, 0, 479},
+                 {1920, 1080, 1600, 60, 639, 0}, {1366, 768, 171 + 512, 384, 320, 240}};
+    for (const auto& c : cases) {
+        const mv::PictureRect r = mv::FitPicture(c.width, c.height);
+        int sx = -1, sy = -1;
+        ASSERT_TRUE(mv::AreaToScreen(r, c.x, c.y, sx, sy));
+        EXPECT_EQ(sx, c.screenX) << c.width << "x" << c.height << " at " << c.x << "," << c.y;
+        EXPECT_EQ(sy, c.screenY) << c.width << "x" << c.height << " at " << c.x << "," << c.y;
+    }
+    for (const auto& [width, height] : {std::pair{640, 480}, {1280, 960}, {1366, 768}, {1000, 2000}}) {
+        const mv::PictureRect r = mv::FitPicture(width, height);
+        for (const auto& [px, py] : {std::pair{0, 0}, {639, 479}, {320, 240}, {17, 401}}) {
+            double x = 0, y = 0;
+            mv::ScreenToArea(r, px, py, x, y);
+            int sx = -1, sy = -1;
+            mv::AreaToScreen(r, x, y, sx, sy);
+            EXPECT_EQ(std::pair(sx, sy), std::pair(px, py)) << width << "x" << height;
+        }
+    }
+    int sx = 7, sy = 7;
+    EXPECT_FALSE(mv::AreaToScreen(mv::FitPicture(0, 0), 1, 1, sx, sy));
+    EXPECT_EQ(std::pair(sx, sy), std::pair(7, 7));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/cp437.hpp"
 #include "platform/vga.hpp"
 #include "support/archive_builder.hpp"
+#include "support/file_limits.hpp"
 #include "support/rig.hpp"
 #include "unit/export_support.hpp"
 
@@ -15,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace mv::cp437_literals;
@@ -174,6 +174,7 @@ TEST_F(TextExportTest, FailuresCoverTheSuccessMessage) {
 }
 
 TEST_F(TextExportTest, ReadOnlyDirectory) {
+    if (!mvtest::kPermissionBits) GTEST_SKIP() << "no permission bits here";
     Load({Item(0, "Text", "TEXT.TXT", mvtest::TextBlockBytes(10, {"Inhalt"}))});
     chmod(rig.dir.c_str(), 0555);
     FromBrowser(0);
@@ -185,18 +186,15 @@ TEST_F(TextExportTest, ReadOnlyDirectory) {
 }
 
 TEST_F(TextExportTest, WriteFailureLeavesTheOldFile) {
+    if (!mvtest::FileSizeLimit::kAvailable) GTEST_SKIP() << "no limit on the size of a process's files here";
     const std::vector<std::string> stored(400, std::string(70, 'x'));
     Load({Item(0, "Text", "TEXT.TXT", mvtest::TextBlockBytes(70, stored))});
     std::ofstream(rig.dir + "/TEXT.TXT") << "bleibt";
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit limited = old;
-    limited.rlim_cur = 10000;
-    setrlimit(RLIMIT_FSIZE, &limited);
-    FromBrowser(0);
-    FromViewer(0, ViewerLines(70, stored));
-    setrlimit(RLIMIT_FSIZE, &old);
+    {
+        mvtest::FileSizeLimit limit(10000);
+        FromBrowser(0);
+        FromViewer(0, ViewerLines(70, stored));
+    }
     EXPECT_TRUE(SameBytes(Strip(rig.m), StripWith(17, kFailed)));
     EXPECT_EQ(Tones(), (std::vector<std::pair<int, int>>(2, {80, 3})));
     EXPECT_EQ(rig.ReadFile("TEXT.TXT"), "bleibt");

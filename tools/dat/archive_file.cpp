@@ -2,6 +2,7 @@
 
 #include "archive/format.hpp"
 #include "dat/bytes.hpp"
+#include "platform/native_files.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,7 +20,7 @@ std::string OpenArchiveFile(const std::string& path, Archive& out) {
 Archive ArchiveInMemory(std::string_view bytes) {
     Archive a;
     a.file.size = static_cast<int64_t>(bytes.size());
-    if (!bytes.empty()) a.file.file.reset(::fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb"));
+    if (!bytes.empty()) a.file.file.reset(StreamOfBytes(bytes));
     if (!a.file.file) a.file.size = 0;
     return a;
 }

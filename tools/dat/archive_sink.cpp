@@ -1,5 +1,7 @@
 #include "dat/archive_sink.hpp"
 
+#include "platform/native_files.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <sys/types.h>
@@ -39,7 +41,7 @@ bool SameBytesAt(ArchiveSink& sink, int64_t position, std::string_view bytes) {
     if (sink.memory)
         return std::string_view(*sink.memory).substr(static_cast<size_t>(position), bytes.size()) == bytes;
     if (!sink.file || sink.error != 0 || std::fflush(sink.file) != 0) return false;
-    if (!sink.reader && !(sink.reader = std::fopen(sink.path.c_str(), "rb"))) return false;
+    if (!sink.reader && !(sink.reader = OpenFile(sink.path, "rb"))) return false;
     if (::fseeko(sink.reader, static_cast<off_t>(position), SEEK_SET) != 0) return false;
     constexpr size_t kChunk = 1 << 16;
     char buffer[kChunk];

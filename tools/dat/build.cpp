@@ -5,6 +5,7 @@
 #include "dat/archive_view.hpp"
 #include "dat/bytes.hpp"
 #include "dat/sources.hpp"
+#include "platform/native_files.hpp"
 #include "platform/signals.hpp"
 
 #include <nlohmann/json.hpp>
@@ -118,7 +119,7 @@ struct Builder {
         const std::string& given = value.get_ref<const std::string&>();
         // A manifest from elsewhere must not take any file on the disk into an archive that is then
         // passed on: sources stay inside the manifest's folder and the -I folders the user names.
-        const fs::path asGiven(given);
+        const fs::path asGiven = PathFromText(given);
         if (asGiven.has_root_path() ||
             std::find(asGiven.begin(), asGiven.end(), fs::path("..")) != asGiven.end())
             return Fail(where + ": \"" + given +
@@ -128,9 +129,9 @@ struct Builder {
         std::vector<std::string> folders{manifestDir};
         folders.insert(folders.end(), request.includeDirs.begin(), request.includeDirs.end());
         for (const std::string& folder : folders) {
-            const fs::path candidate = fs::path(folder) / given;
+            const fs::path candidate = PathFromText(folder) / PathFromText(given);
             if (fs::exists(candidate, ec)) {
-                path = candidate.string();
+                path = TextOfPath(candidate);
                 sources.push_back(path);
                 return true;
             }
@@ -398,9 +399,9 @@ struct Builder {
 // library compares what identifies a file on each system (Windows' stat gives every file inode 0).
 std::string OutputIsAnInput(const BuildRequest& request, const std::vector<std::string>& inputs) {
     std::error_code ec;
-    if (!fs::exists(request.output, ec)) return {};
+    if (!fs::exists(PathFromText(request.output), ec)) return {};
     for (const std::string& input : inputs)
-        if (fs::equivalent(input, request.output, ec) && !ec)
+        if (fs::equivalent(PathFromText(input), PathFromText(request.output), ec) && !ec)
             return request.output + ": is " +
                    (input == request.manifest ? std::string("the manifest") : "the source " + input) +
                    "; the archive would overwrite it";
@@ -480,7 +481,7 @@ std::string WriteCatalogue(Builder& b, const Json& manifest, IndexPlan& plan) {
 // end), the resources before the catalogue, the catalogue's table and its entries' blocks, then the
 // resources after it, which are the only blocks held until their place comes.
 std::string BuildInto(const BuildRequest& request, ArchiveSink& out, std::vector<std::string>* sources) {
-    Builder b{request, fs::path(request.manifest).parent_path().string(), out};
+    Builder b{request, TextOfPath(PathFromText(request.manifest).parent_path()), out};
     struct HandBack {
         Builder& b;
         std::vector<std::string>* sources;
@@ -524,7 +525,7 @@ std::string BuildArchive(const BuildRequest& request, std::string& archive,
 std::string BuildArchiveFile(const BuildRequest& request) {
     if (std::string error = OutputIsAnInput(request, {request.manifest}); !error.empty()) return error;
     std::error_code ec;
-    const fs::file_status status = fs::status(request.output, ec);
+    const fs::file_status status = fs::status(PathFromText(request.output), ec);
     std::vector<std::string> sources;
     if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status)) {
         // A device or pipe such as /dev/stdout cannot be written out of order: the archive is made
@@ -538,7 +539,8 @@ std::string BuildArchiveFile(const BuildRequest& request) {
     // The file a link names gets the archive, as every whole-file write of the program does.
     std::string target = request.output;
     if (fs::is_regular_file(status))
-        if (const fs::path resolved = fs::canonical(request.output, ec); !ec) target = resolved.string();
+        if (const fs::path resolved = fs::canonical(PathFromText(request.output), ec); !ec)
+            target = TextOfPath(resolved);
     ArchiveSink sink;
     std::string temporary;
     int createError = 0;

@@ -1,12 +1,12 @@
 #include "dat/bytes.hpp"
 
 #include "platform/cp437.hpp"
+#include "platform/native_files.hpp"
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,10 +76,11 @@ bool Inside(std::string_view bytes, int64_t position, int64_t count) {
 
 std::string OpenRegularFile(const std::string& path, std::FILE*& file, int64_t& size) {
     // Not blocking, so that a pipe without a writer is refused instead of waited for.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenForReading(path);
     if (fd < 0)
-        return errno == ENOENT ? "no such file"
-                               : "cannot be opened for reading: " + std::string(std::strerror(errno));
+        return errno == ENOENT   ? "no such file"
+               : errno == EISDIR ? "is a folder, not a file"
+                                 : "cannot be opened for reading: " + std::string(std::strerror(errno));
     struct stat st {};
     std::string problem;
     if (::fstat(fd, &st) != 0)
@@ -92,7 +93,7 @@ std::string OpenRegularFile(const std::string& path, std::FILE*& file, int64_t& 
         problem = "is a device, not a file";
     else if (!S_ISREG(st.st_mode))
         problem = "is not a regular file";
-    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(file = ::fdopen(fd, "rb")))
+    else if (!(file = StreamForReading(fd)))
         problem = "cannot be opened for reading: " + std::string(std::strerror(errno));
     if (!problem.empty()) {
         ::close(fd);

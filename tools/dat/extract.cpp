@@ -3,6 +3,7 @@
 #include "dat/bytes.hpp"
 #include "dat/commands.hpp"
 #include "dat/sources.hpp"
+#include "platform/native_files.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -119,12 +120,13 @@ struct Extractor {
 
     // save(path) writes the file and returns what went wrong, if anything.
     template <class Saver> bool Save(const std::string& file, Saver save) {
-        const fs::path path = folder / file;
+        const fs::path path = folder / PathFromText(file);
         if (planning) {
             planned.push_back(path);
             return true;
         }
-        if (std::string problem = save(path.string()); !problem.empty()) return Fail(path.string(), problem);
+        if (std::string problem = save(TextOfPath(path)); !problem.empty())
+            return Fail(TextOfPath(path), problem);
         return true;
     }
 
@@ -348,7 +350,7 @@ struct Extractor {
         }
         for (const fs::path& path : {folder, folder / "resources", folder / "entries"})
             if (std::string problem = RealFolder(path, !planning, path == folder); !problem.empty())
-                return Fail(path.string(), problem);
+                return Fail(TextOfPath(path), problem);
 
         Json manifest;
         manifest["resources"] = Json::array();
@@ -375,7 +377,7 @@ int RunExtract(const std::string& archivePath, const std::string& folder, Replac
         Extractor x;
         x.archivePath = archivePath;
         x.archiveFile = &archive;
-        x.folder = folder;
+        x.folder = PathFromText(folder);
         while (!x.folder.has_filename() && x.folder.has_relative_path()) x.folder = x.folder.parent_path();
         return x;
     };
@@ -392,12 +394,12 @@ int RunExtract(const std::string& archivePath, const std::string& folder, Replac
         const fs::file_status status = fs::symlink_status(file, ec);
         if (const char* kind = NotReplaceable(status)) {
             std::fprintf(stderr, "moltivan-dat: %s: is %s; extract replaces only files and links\n",
-                         file.string().c_str(), kind);
+                         TextOfPath(file).c_str(), kind);
             return 1;
         }
         if (replace == Replace::Never && fs::exists(status)) {
             std::fprintf(stderr, "moltivan-dat: %s: already exists; give --force to replace it\n",
-                         file.string().c_str());
+                         TextOfPath(file).c_str());
             return 1;
         }
     }

@@ -1,9 +1,10 @@
 #include "platform/headless/script_file.hpp"
 
+#include "platform/native_files.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,7 +39,8 @@ std::string ReadBounded(int fd, std::string& text) {
 
 std::string ReadScriptFile(const std::string& path, std::string& text) {
     if (path == "-") return ReadBounded(STDIN_FILENO, text);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    const int fd = OpenReadOnly(path);
+    if (fd < 0 && errno == EISDIR) return "is a folder, not a script";
     if (fd < 0) return "cannot be read: " + std::string(std::strerror(errno));
     std::string problem = ReadBounded(fd, text);
     ::close(fd);

@@ -1,4 +1,4 @@
-#include "platform/sdl/picture_fit.hpp"
+#include "platform/picture_fit.hpp"
 #include "platform/sdl/presenter.hpp"
 
 #include <vector>

@@ -7,25 +7,15 @@
 #include "platform/machine.hpp"
 #include "platform/scaler.hpp"
 #include "platform/vga.hpp"
+#include "platform/window_buffer.hpp"
 
 #include <SDL.h>
 
 #include <array>
-#include <bitset>
 #include <memory>
 #include <string>
 
 namespace mv {
-
-using ScreenRows = std::bitset<kScreenHeight>;
-
-// What a window shows: width x height colour indices (the 640 x 480 graphics screen, or a 640 x 400
-// console image), through 16 colour registers of 6 bits, laid out 4:3 in the window.
-struct IndexPicture {
-    int width = kScreenWidth, height = kScreenHeight;
-    IndexRows rows;
-    std::array<Rgb, 16> colours{};
-};
 
 struct WindowPresenter {
     virtual ~WindowPresenter() = default;
@@ -48,19 +38,5 @@ std::unique_ptr<WindowPresenter> OpenSurfacePresenter(SDL_Window* window, std::s
 
 // The colour registers as pixels of a format.
 PixelTable PixelTableOf(const SDL_PixelFormat* format, const std::array<Rgb, 16>& colours);
-
-// Calls f(first, count) for each run of set rows.
-template <class F> void ForEachRun(const ScreenRows& rows, F&& f) {
-    for (int y = 0; y < kScreenHeight;) {
-        if (!rows.test(static_cast<size_t>(y))) {
-            ++y;
-            continue;
-        }
-        int end = y;
-        while (end < kScreenHeight && rows.test(static_cast<size_t>(end))) ++end;
-        f(y, end - y);
-        y = end;
-    }
-}
 
 } // namespace mv

@@ -2,9 +2,8 @@
 
 #include "platform/keyboard.hpp"
 #include "platform/mouse_driver.hpp"
-#include "platform/png.hpp"
-#include "platform/render.hpp"
 #include "platform/retrace_clock.hpp"
+#include "platform/screenshot.hpp"
 #include "platform/sdl/sdl_keys.hpp"
 #include "platform/sdl/sdl_tone.hpp"
 #include "platform/sdl/sdl_window.hpp"
@@ -14,12 +13,9 @@
 
 #include <SDL.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -141,27 +137,14 @@ struct SdlHostState {
         knownX = m.mouse.x, knownY = m.mouse.y;
     }
 
-    // The screen as shown (the console in text mode) into the first free moltivan-NNN.png of the
-    // current folder; one line on standard error says which, or why not, with the failure tone.
+    // A screenshot; one line on standard error says which file, or why not, with the failure tone.
     void SaveScreenshot(Machine& m) {
-        const Frame picture = RenderScreen(m);
-        std::string problem = "all of moltivan-001.png to moltivan-999.png exist";
-        for (int n = 1; n < 1000; ++n) {
-            char name[32];
-            std::snprintf(name, sizeof name, "moltivan-%03d.png", n);
-            const std::filesystem::path path = std::filesystem::path(m.directory) / name;
-            std::error_code error;
-            if (std::filesystem::exists(path, error) || std::filesystem::is_symlink(path, error)) continue;
-            errno = 0;
-            if (WritePngRgb(path.string(), picture.width, picture.height, picture.pixels.data())) {
-                std::fprintf(stderr, "moltivan: screenshot saved as %s\n", path.string().c_str());
-                return;
-            }
-            problem = path.string() +
-                      " cannot be written: " + (errno != 0 ? std::strerror(errno) : "the PNG writer failed");
-            break;
+        std::string message;
+        if (mv::SaveScreenshot(m, message)) {
+            std::fprintf(stderr, "moltivan: screenshot saved as %s\n", message.c_str());
+            return;
         }
-        std::fprintf(stderr, "moltivan: no screenshot: %s\n", problem.c_str());
+        std::fprintf(stderr, "moltivan: no screenshot: %s\n", message.c_str());
         StartTone(tone, kFailureTone_hz, kFailureTone_ticks / kTicksPerSecond);
     }
 

@@ -1,21 +1,14 @@
 #pragma once
-// The speaker's tone through SDL audio: a square wave softened by a low-pass filter, at a moderate
-// volume. Without an audio device the tone is silent; the caller keeps its timing either way.
+// The speaker's tone (platform/tone_voice.hpp) through SDL audio. Without an audio device the tone
+// is silent; the caller keeps its timing either way.
+
+#include "platform/tone_voice.hpp"
 
 #include <SDL.h>
 
 #include <cstdint>
 
 namespace mv {
-
-struct ToneVoice {
-    double step = 0;       // phase advance per sample (frequency / sample rate)
-    int64_t remaining = 0; // samples left to sound
-    double phase = 0, envelope = 0, low1 = 0, low2 = 0;
-    double filter = 0;       // coefficient of each of the two low-pass stages
-    double envelopeStep = 0; // envelope change per sample, for soft starts and ends
-    double gain = 1.0;
-};
 
 struct SdlTone {
     SDL_AudioDeviceID device = 0;

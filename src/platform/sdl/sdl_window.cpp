@@ -84,8 +84,7 @@ bool OpenSdlWindow(SdlWindow& w, std::string& error) {
     if (w.verbose)
         std::fprintf(stderr, "moltivan: %s presenter: %s\r\n", w.kind == Presenter::Gpu ? "gpu" : "surface",
                      choice.why.c_str());
-    w.shownColours = kDefaultColours;
-    w.shownPointer = {};
+    w.shown = {};
     w.dirty = true;
     SDL_GetGlobalMouseState(&w.systemX, &w.systemY);
     SDL_ShowCursor(SDL_DISABLE);
@@ -104,24 +103,8 @@ void CloseSdlWindow(SdlWindow& w) {
 void PresentGraphics(SdlWindow& w, Machine& m) {
     if (w.window == nullptr) return;
     ChangedColumns columns;
-    ScreenRows rows = TakeChangedRows(m.vga, &columns);
+    ScreenRows rows = TakeRowsToDraw(m, w.shown, columns);
     if (w.dirty) rows.set();
-    // The pointer's rows are drawn whole.
-    ScreenRows pointerRows;
-    const PointerLook look = LookOf(m.mouse);
-    if (!(m.vga.dac == w.shownColours)) {
-        // A colour the pointer shows may have changed without any row of the screen holding it.
-        AddPointerRows(pointerRows, look);
-        w.shownColours = m.vga.dac;
-    }
-    if (!(look == w.shownPointer)) {
-        AddPointerRows(pointerRows, w.shownPointer);
-        AddPointerRows(pointerRows, look);
-        w.shownPointer = look;
-    }
-    ForEachRun(pointerRows,
-               [&](int first, int count) { std::fill_n(columns.begin() + first, count, ColumnSpan{}); });
-    rows |= pointerRows;
     if (rows.none() || !w.presenter) return;
     ScreenIndexRows source;
     source.machine = &m;
@@ -134,22 +117,9 @@ void PresentGraphics(SdlWindow& w, Machine& m) {
 }
 
 void PresentConsole(SdlWindow& w, const Machine& m) {
-    if (w.window == nullptr || !w.presenter) return;
-    if (!w.dirty && w.shownConsole == m.console.generation && m.vga.dac == w.shownColours) return;
-    w.consoleIndices.resize(static_cast<size_t>(kConsolePixelWidth * kConsolePixelHeight));
-    RenderConsoleIndices(m.console, w.consoleIndices.data());
-    const IndexPicture picture{kConsolePixelWidth,
-                               kConsolePixelHeight,
-                               {w.consoleIndices.data(), kConsolePixelWidth, nullptr, nullptr},
-                               m.vga.dac};
-    ScreenRows rows;
-    for (int y = 0; y < kConsolePixelHeight; ++y) rows.set(static_cast<size_t>(y));
-    w.presenter->PresentRows(picture, rows, true);
-    w.shownConsole = m.console.generation;
-    w.shownColours = m.vga.dac;
-    // The graphics screen, when it comes back, is drawn whole over the console.
+    if (w.window == nullptr || !w.presenter || !TakeConsoleToDraw(m, w.shown, w.dirty)) return;
+    w.presenter->PresentRows(ConsolePicture(m, w.consoleIndices), ScreenRows().set(), true);
     w.dirty = false;
-    w.shownPointer = {};
 }
 
 void ToggleFullScreen(SdlWindow& w) {
@@ -191,12 +161,9 @@ void WindowToScreen(const SdlWindow& w, int x, int y, int& screenX, int& screenY
     int windowWidth = 1, windowHeight = 1, outputWidth = 1, outputHeight = 1;
     SDL_GetWindowSize(w.window, &windowWidth, &windowHeight);
     DrawableSize(w, outputWidth, outputHeight);
-    const PictureRect r = FitPicture(outputWidth, outputHeight);
-    if (r.w <= 0 || r.h <= 0 || windowWidth <= 0 || windowHeight <= 0) return;
-    const double px = static_cast<double>(x) * outputWidth / windowWidth - r.x;
-    const double py = static_cast<double>(y) * outputHeight / windowHeight - r.y;
-    screenX = std::clamp(static_cast<int>(px * kScreenWidth / r.w), 0, kScreenWidth - 1);
-    screenY = std::clamp(static_cast<int>(py * kScreenHeight / r.h), 0, kScreenHeight - 1);
+    if (windowWidth <= 0 || windowHeight <= 0) return;
+    AreaToScreen(FitPicture(outputWidth, outputHeight), static_cast<double>(x) * outputWidth / windowWidth,
+                 static_cast<double>(y) * outputHeight / windowHeight, screenX, screenY);
 }
 
 void WarpToScreen(SdlWindow& w, int screenX, int screenY) {
@@ -211,9 +178,8 @@ void WarpToScreen(SdlWindow& w, int screenX, int screenY) {
     int outputWidth = 1, outputHeight = 1;
     DrawableSize(w, outputWidth, outputHeight);
     if (outputWidth <= 0 || outputHeight <= 0) return;
-    const PictureRect r = FitPicture(outputWidth, outputHeight);
-    const double px = r.x + (screenX + 0.5) * r.w / kScreenWidth;
-    const double py = r.y + (screenY + 0.5) * r.h / kScreenHeight;
+    double px = 0, py = 0;
+    ScreenToArea(FitPicture(outputWidth, outputHeight), screenX, screenY, px, py);
     const int x = static_cast<int>(px * windowWidth / outputWidth);
     const int y = static_cast<int>(py * windowHeight / outputHeight);
     SDL_WarpMouseInWindow(w.window, x, y);

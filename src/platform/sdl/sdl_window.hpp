@@ -2,7 +2,7 @@
 // The window that shows the graphics screen: scaled sharply, 4:3 kept, resizable, full screen.
 
 #include "platform/machine.hpp"
-#include "platform/sdl/picture_fit.hpp"
+#include "platform/picture_fit.hpp"
 #include "platform/sdl/presenter.hpp"
 #include "platform/sdl/presenter_choice.hpp"
 
@@ -22,13 +22,11 @@ struct SdlWindow {
     int presenterWish = kPresenterAuto; // from the settings, as verbose
     bool verbose = false;
     std::unique_ptr<WindowPresenter> presenter;
-    std::array<Rgb, 16> shownColours{};
-    PointerLook shownPointer;
+    ShownScreen shown;
     bool dirty = true;                   // everything needs drawing again (new, resized, uncovered)
     int systemX = -1, systemY = -1;      // where the system's pointer was last seen, in desktop coordinates
     SDL_Rect windowed{};                 // the window's place before full screen
     std::vector<uint8_t> consoleIndices; // the console as drawn last, 640 x 400
-    uint64_t shownConsole = ~uint64_t{0};
 };
 
 // Connects to the display without opening a window; false with the reason when there is none.

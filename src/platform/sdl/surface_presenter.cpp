@@ -1,13 +1,16 @@
-#include "platform/sdl/picture_fit.hpp"
 #include "platform/sdl/presenter.hpp"
+#include "platform/window_buffer.hpp"
 
-#include <algorithm>
 #include <array>
 #include <vector>
 
 namespace mv {
 
 namespace {
+
+WindowBuffer BufferOf(SDL_Surface* surface) {
+    return {static_cast<uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h};
+}
 
 // The window's own surface, drawn by the scaler from the colour indices: no picture in between and
 // no SDL scaler, only the output rows that show a changed row.
@@ -17,7 +20,7 @@ struct SurfacePresenter final : WindowPresenter {
     PixelTable table;
     std::array<Rgb, 16> tableColours{};
     SDL_Surface* shownSurface = nullptr; // the window surface the picture was last drawn into
-    Scale scale;
+    BufferScales scales;
     std::vector<SDL_Rect> sent;
 
     ~SurfacePresenter() override {
@@ -40,77 +43,39 @@ struct SurfacePresenter final : WindowPresenter {
         return true;
     }
 
+    // The rectangles of the scaler's last drawing, sent to the display.
+    void Send(bool everything) {
+        if (everything) {
+            SDL_UpdateWindowSurface(window);
+            return;
+        }
+        sent.clear();
+        for (const PictureRect& r : scales.drawn) sent.push_back({r.x, r.y, r.w, r.h});
+        if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window, sent.data(), static_cast<int>(sent.size()));
+    }
+
     void PresentRows(const IndexPicture& picture, const ScreenRows& rows, bool everything) override {
         SDL_Surface* surface = SDL_GetWindowSurface(window);
         if (surface == nullptr || !MatchFormat(surface, picture.colours)) return;
         everything = everything || surface != shownSurface;
-        const PictureRect r = FitPicture(surface->w, surface->h);
-        const Scale& s = ScaleFor(scale, picture.width, picture.height, r.w, r.h);
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
         if (everything) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        const PixelTarget target{static_cast<uint8_t*>(surface->pixels), surface->pitch, r.x, r.y};
-        // Runs of changed rows whose output rows meet (a filtered row shows two source rows) are
-        // drawn as one.
-        sent.clear();
-        int first = 0, end = 0;
-        const auto draw = [&] {
-            if (end <= first) return;
-            ScaleRows(s, table, picture.rows, first, end - first, target);
-            sent.push_back({r.x, r.y + first, r.w, end - first});
-        };
-        ForEachRun(everything ? ScreenRows().set() : rows, [&](int from, int count) {
-            int outFirst = 0, outCount = 0;
-            OutputRows(s, from, count, outFirst, outCount);
-            if (outCount == 0) return;
-            if (outFirst > end) {
-                draw();
-                first = outFirst;
-            }
-            end = outFirst + outCount;
-        });
-        draw();
+        DrawRows(scales, table, picture, rows, everything, BufferOf(surface));
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-        if (everything)
-            SDL_UpdateWindowSurface(window);
-        else if (!sent.empty())
-            SDL_UpdateWindowSurfaceRects(window, sent.data(), static_cast<int>(sent.size()));
+        Send(everything);
         shownSurface = surface;
     }
 
-    // Only the output pixels that show a changed part of a row are drawn and sent: at a whole factor
-    // those of its columns, between factors also their filtered neighbours; and of a recoloured row
-    // only those near a pixel of a recoloured colour.
     void PresentColumns(const IndexPicture& picture, const ScreenRows& rows,
                         const ChangedColumns& columns) override {
         SDL_Surface* surface = SDL_GetWindowSurface(window);
-        if (surface == nullptr || surface != shownSurface || picture.height > kScreenHeight ||
-            !MatchFormat(surface, picture.colours))
+        if (surface == nullptr || surface != shownSurface || !MatchFormat(surface, picture.colours))
             return PresentRows(picture, rows, false);
-        const PictureRect r = FitPicture(surface->w, surface->h);
-        const Scale& s = ScaleFor(scale, picture.width, picture.height, r.w, r.h);
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-        const PixelTarget target{static_cast<uint8_t*>(surface->pixels), surface->pitch, r.x, r.y};
-        sent.clear();
-        for (int y = 0; y < picture.height;) {
-            const ColumnSpan span = columns[static_cast<size_t>(y)];
-            if (!rows.test(static_cast<size_t>(y)) || span.first >= span.end) {
-                ++y;
-                continue;
-            }
-            int end = y + 1;
-            while (end < picture.height && rows.test(static_cast<size_t>(end)) &&
-                   columns[static_cast<size_t>(end)] == span)
-                ++end;
-            int outFirst = 0, outCount = 0;
-            OutputRows(s, y, end - y, outFirst, outCount);
-            const DrawnColumns drawn = ScaleRows(s, table, picture.rows, outFirst, outCount, target,
-                                                 {span.first, span.end, span.colours});
-            if (drawn.first < drawn.end)
-                sent.push_back({r.x + drawn.first, r.y + outFirst, drawn.end - drawn.first, outCount});
-            y = end;
-        }
+        const bool drawn = DrawColumns(scales, table, picture, rows, columns, BufferOf(surface));
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-        if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window, sent.data(), static_cast<int>(sent.size()));
+        if (!drawn) return PresentRows(picture, rows, false);
+        Send(false);
     }
 
     void DrawableSize(int& width, int& height) const override {

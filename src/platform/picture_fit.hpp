@@ -57,4 +57,19 @@ inline int FittingFactor(int requested, int usableWidth, int usableHeight, int f
     return std::max(1, std::min(requested, fits));
 }
 
+// The pixel of the 640 x 480 screen under the point (x, y) of the area the picture lies in, held on
+// the screen; false for an empty picture.
+inline bool AreaToScreen(const PictureRect& r, double x, double y, int& screenX, int& screenY) {
+    if (r.w <= 0 || r.h <= 0) return false;
+    screenX = std::clamp(static_cast<int>((x - r.x) * 640 / r.w), 0, 639);
+    screenY = std::clamp(static_cast<int>((y - r.y) * 480 / r.h), 0, 479);
+    return true;
+}
+
+// The point of the area at the centre of a pixel of the screen.
+inline void ScreenToArea(const PictureRect& r, int screenX, int screenY, double& x, double& y) {
+    x = r.x + (screenX + 0.5) * r.w / 640;
+    y = r.y + (screenY + 0.5) * r.h / 480;
+}
+
 } // namespace mv
