@@ -73,6 +73,11 @@ int Nearest(const ScaleTap& tap) {
     return tap.wb >= 64 ? tap.b : tap.a;
 }
 
+// A buffer kept from call to call, grown to hold at least size elements.
+template <class T> void AtLeast(std::vector<T>& buffer, size_t size) {
+    if (buffer.size() < size) buffer.resize(size);
+}
+
 // The output columns that show any of source columns [first, end), through the filter's footprint.
 DrawnColumns OutputColumns(const Scale& s, int first, int end) {
     const auto from = std::partition_point(s.columns.begin(), s.columns.end(),
@@ -231,10 +236,12 @@ void ColouredRuns(const uint8_t* row, const ScaleSpan& span, std::vector<std::pa
 // or picked; the output rows that show the same source row are drawn together.
 DrawnColumns DrawNearest(const Scale& s, const PixelTable& t, const IndexRows& source, int first, int end,
                          const PixelTarget& target, const ScaleSpan& span) {
-    std::vector<uint8_t> indices(static_cast<size_t>(s.width));
-    std::vector<std::pair<int, int>> runs;
-    std::vector<uint8_t*> rows;
-    std::vector<uint8_t> line(4 * static_cast<size_t>(s.width));
+    // Kept from call to call: a host may draw many short runs of rows a frame.
+    thread_local std::vector<uint8_t> indices, line;
+    thread_local std::vector<std::pair<int, int>> runs;
+    thread_local std::vector<uint8_t*> rows;
+    AtLeast(indices, static_cast<size_t>(s.width));
+    AtLeast(line, 4 * static_cast<size_t>(s.width));
     const auto bpp = static_cast<size_t>(t.bytesPerPixel);
     DrawnColumns drawn;
     for (int i = first; i < end;) {
@@ -252,7 +259,10 @@ DrawnColumns DrawNearest(const Scale& s, const PixelTable& t, const IndexRows& s
 #ifdef MOLTIVAN_SSSE3
             // Made in a row that stays in the cache and copied out by memcpy, whose block copies
             // the window's memory takes about a fifth faster than the vector stores.
-            if (s.replicates && bpp == 4 && kHasSsse3) {
+            if (s.replicates && bpp == 4 && kHasSsse3 && rows.size() == 1) {
+                done = ReplicateSsse3(t, row + from, to - from, s.factorX,
+                                      rows.front() + static_cast<size_t>(a) * 4);
+            } else if (s.replicates && bpp == 4 && kHasSsse3) {
                 done = ReplicateSsse3(t, row + from, to - from, s.factorX, line.data());
                 const auto made =
                     static_cast<size_t>(s.nearestFrom[static_cast<size_t>(from + done)] - a) * 4;
@@ -279,6 +289,12 @@ DrawnColumns DrawNearest(const Scale& s, const PixelTable& t, const IndexRows& s
 template <class Sum> struct RowSums {
     std::array<std::vector<Sum>, 2> slot;
     std::array<int, 2> row = {-1, -1};
+
+    // Slots of at least size sums each and no row in them, for a new drawing.
+    void Start(size_t size) {
+        for (auto& s : slot) AtLeast(s, size);
+        row = {-1, -1};
+    }
 
     // The sums of source row y, made into the slot that does not hold row keep.
     template <class Make> const Sum* Of(int y, int keep, Make&& make) {
@@ -307,9 +323,9 @@ void HorizontalSums(const Scale& s, const PixelTable& t, const uint8_t* row, int
 
 DrawnColumns DrawFiltered(const Scale& s, const PixelTable& t, const IndexRows& source, int first, int end,
                           const PixelTarget& target, DrawnColumns columns, uint16_t colours) {
-    RowSums<uint16_t> sums;
+    thread_local RowSums<uint16_t> sums;
     const size_t width = s.columns.size();
-    for (auto& slot : sums.slot) slot.resize(5 * width);
+    sums.Start(5 * width);
     DrawnColumns drawn;
     for (int i = first; i < end; ++i) {
         const ScaleTap& r = s.rows[static_cast<size_t>(i)];
@@ -412,10 +428,10 @@ __attribute__((target("ssse3"))) DrawnColumns DrawFilteredSsse3(const Scale& s, 
                                                                 const PixelTarget& target,
                                                                 DrawnColumns columns, uint16_t colours) {
     // Per group 8 vectors of 8 sums, then per group whether its source pixels hold one of the colours.
-    RowSums<int16_t> sums;
+    thread_local RowSums<int16_t> sums;
     const size_t groups = s.groups.size(), from = static_cast<size_t>(columns.first) / 16,
                  to = (static_cast<size_t>(columns.end) + 15) / 16;
-    for (auto& slot : sums.slot) slot.resize(65 * groups);
+    sums.Start(65 * groups);
     const bool every = colours == 0xFFFF;
     const std::array<uint8_t, 16> bytes = ColourBytes(colours);
     DrawnColumns drawn;
