@@ -232,6 +232,30 @@ void ColouredRuns(const uint8_t* row, const ScaleSpan& span, std::vector<std::pa
     }
 }
 
+// Source columns [from, to) of a source row into every output row that shows it; the 4-byte
+// replication's pixels are made once, in a row that stays in the cache, and copied out by memcpy,
+// whose block copies the window's memory takes about a fifth faster than vector stores.
+void DrawPart(const Scale& s, const PixelTable& t, const uint8_t* row, int from, int to,
+              const std::vector<uint8_t*>& rows, std::vector<uint8_t>& line, std::vector<uint8_t>& indices) {
+    const auto bpp = static_cast<size_t>(t.bytesPerPixel);
+    const int a = s.nearestFrom[static_cast<size_t>(from)], b = s.nearestFrom[static_cast<size_t>(to)];
+    int done = 0; // source columns drawn into every row
+#ifdef MOLTIVAN_SSSE3
+    if (s.replicates && bpp == 4 && kHasSsse3) {
+        uint8_t* out = rows.size() == 1 ? rows.front() + static_cast<size_t>(a) * 4 : line.data();
+        done = ReplicateSsse3(t, row + from, to - from, s.factorX, out);
+        const auto made = static_cast<size_t>(s.nearestFrom[static_cast<size_t>(from + done)] - a) * 4;
+        for (size_t n = 0; n < rows.size() && rows.size() > 1; ++n)
+            std::memcpy(rows[n] + static_cast<size_t>(a) * 4, line.data(), made);
+    }
+#endif
+    const int rest = s.nearestFrom[static_cast<size_t>(from + done)];
+    if (rest >= b) return;
+    const size_t at = static_cast<size_t>(rest) * bpp, bytes = static_cast<size_t>(b - rest) * bpp;
+    IndicesToPixels(NearestIndices(s, row, indices.data(), rest, b) + rest, b - rest, t, rows.front() + at);
+    for (size_t n = 1; n < rows.size(); ++n) std::memcpy(rows[n] + at, rows.front() + at, bytes);
+}
+
 // Whole factors, and pixels of other than 4 bytes: each output row a source row's pixels, repeated
 // or picked; the output rows that show the same source row are drawn together.
 DrawnColumns DrawNearest(const Scale& s, const PixelTable& t, const IndexRows& source, int first, int end,
@@ -242,7 +266,6 @@ DrawnColumns DrawNearest(const Scale& s, const PixelTable& t, const IndexRows& s
     thread_local std::vector<uint8_t*> rows;
     AtLeast(indices, static_cast<size_t>(s.width));
     AtLeast(line, 4 * static_cast<size_t>(s.width));
-    const auto bpp = static_cast<size_t>(t.bytesPerPixel);
     DrawnColumns drawn;
     for (int i = first; i < end;) {
         const int y = Nearest(s.rows[static_cast<size_t>(i)]);
@@ -252,33 +275,8 @@ DrawnColumns DrawNearest(const Scale& s, const PixelTable& t, const IndexRows& s
         const uint8_t* row = RowOf(source, y);
         ColouredRuns(row, span, runs);
         for (const auto& [from, to] : runs) {
-            const int a = s.nearestFrom[static_cast<size_t>(from)],
-                      b = s.nearestFrom[static_cast<size_t>(to)];
-            Widen(drawn, a, b);
-            int done = 0; // source columns of the run drawn into every row
-#ifdef MOLTIVAN_SSSE3
-            // Made in a row that stays in the cache and copied out by memcpy, whose block copies
-            // the window's memory takes about a fifth faster than the vector stores.
-            if (s.replicates && bpp == 4 && kHasSsse3 && rows.size() == 1) {
-                done = ReplicateSsse3(t, row + from, to - from, s.factorX,
-                                      rows.front() + static_cast<size_t>(a) * 4);
-            } else if (s.replicates && bpp == 4 && kHasSsse3) {
-                done = ReplicateSsse3(t, row + from, to - from, s.factorX, line.data());
-                const auto made =
-                    static_cast<size_t>(s.nearestFrom[static_cast<size_t>(from + done)] - a) * 4;
-                for (uint8_t* out : rows) std::memcpy(out + static_cast<size_t>(a) * 4, line.data(), made);
-            }
-#endif
-            const int rest = s.nearestFrom[static_cast<size_t>(from + done)];
-            if (rest >= b) continue;
-            const size_t at = static_cast<size_t>(rest) * bpp, bytes = static_cast<size_t>(b - rest) * bpp;
-            for (uint8_t* out : rows) {
-                if (out == rows.front())
-                    IndicesToPixels(NearestIndices(s, row, indices.data(), rest, b) + rest, b - rest, t,
-                                    out + at);
-                else
-                    std::memcpy(out + at, rows.front() + at, bytes);
-            }
+            DrawPart(s, t, row, from, to, rows, line, indices);
+            Widen(drawn, s.nearestFrom[static_cast<size_t>(from)], s.nearestFrom[static_cast<size_t>(to)]);
         }
     }
     return drawn;

@@ -127,7 +127,7 @@ TEST(ChangedRows, ARegisterChangeRecoloursOnlyTheBandsOfColumnsHoldingItInThatCo
         mv::ColumnSpan span;
     };
     const std::vector<Case> cases = {
-        {"a colour across the whole row", 5, 110, {0, 640, 1 << 5}},
+        {"the only colour a row holds: every pixel of it", 5, 110, {0, 640, 0xFFFF}},
         {"a colour in the left half", 9, 205, {0, 320, 1 << 9}},
         {"black beside it, in the right half", 0, 205, {320, 640, 1 << 0}},
         {"a colour in the right half only, as the description pane", 13, 305, {320, 640, 1 << 13}},
