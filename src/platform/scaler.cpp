@@ -236,12 +236,14 @@ void ColouredRuns(const uint8_t* row, const ScaleSpan& span, std::vector<std::pa
 // replication's pixels are made once, in a row that stays in the cache, and copied out by memcpy,
 // whose block copies the window's memory takes about a fifth faster than vector stores.
 void DrawPart(const Scale& s, const PixelTable& t, const uint8_t* row, int from, int to,
-              const std::vector<uint8_t*>& rows, std::vector<uint8_t>& line, std::vector<uint8_t>& indices) {
+              const std::vector<uint8_t*>& rows, [[maybe_unused]] std::vector<uint8_t>& line,
+              std::vector<uint8_t>& indices) {
     const auto bpp = static_cast<size_t>(t.bytesPerPixel);
-    const int a = s.nearestFrom[static_cast<size_t>(from)], b = s.nearestFrom[static_cast<size_t>(to)];
+    const int b = s.nearestFrom[static_cast<size_t>(to)];
     int done = 0; // source columns drawn into every row
 #ifdef MOLTIVAN_SSSE3
     if (s.replicates && bpp == 4 && kHasSsse3) {
+        const int a = s.nearestFrom[static_cast<size_t>(from)];
         uint8_t* out = rows.size() == 1 ? rows.front() + static_cast<size_t>(a) * 4 : line.data();
         done = ReplicateSsse3(t, row + from, to - from, s.factorX, out);
         const auto made = static_cast<size_t>(s.nearestFrom[static_cast<size_t>(from + done)] - a) * 4;
