@@ -110,7 +110,8 @@ start_wine() {
   work=$dir
   start_xvfb 1600x1200x24 # room for a window at factor 2
   export WINEPREFIX=$tree/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  trap 'WINEPREFIX=$WINEPREFIX wineserver -k 2> /dev/null; kill "$xvfb" 2> /dev/null' EXIT
+  # Either may be gone already (Wine's server ends a while after its last program): no failure then.
+  trap 'WINEPREFIX=$WINEPREFIX wineserver -k 2> /dev/null || true; kill "$xvfb" 2> /dev/null || true' EXIT
   if [ ! -f "$WINEPREFIX/made-with-display" ]; then
     rm -rf "$WINEPREFIX" && mkdir -p "$tree"
     step "making the Wine prefix..." wineboot -i
