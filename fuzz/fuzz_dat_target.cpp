@@ -40,12 +40,9 @@ void WriteFile(const fs::path& path, const uint8_t* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string archive(reinterpret_cast<const char*>(data), size);
-    const bool sound = mv::dat::CheckArchive(archive).empty();
-
     const fs::path input = Folder() / "MOLTIVAN.DAT", extracted = Folder() / "extracted";
     WriteFile(input, data, size);
-    (void)mv::dat::RunCheck(input.string());
+    const bool sound = mv::dat::RunCheck(input.string()) == 0;
     (void)mv::dat::RunList(input.string());
     std::error_code ec;
     fs::remove_all(extracted, ec);

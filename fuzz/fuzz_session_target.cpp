@@ -1,50 +1,49 @@
-// The whole program on any archive: start-up, browser, viewers, statistics and export, driven by a
-// fixed session of keys and clicks. Byte 0 of the archive, which the program never reads, picks
-// the intro and the closing sequence.
+// The whole program on any archive, driven by any script of moltivan-headless: start-up, browser,
+// viewers, statistics and export. The input is the script, a zero byte, then the archive (the seeds
+// hold fuzz/session.txt). Byte 0 of the archive, which the program never reads, picks the command
+// tail.
 #include "platform/headless/headless_host.hpp"
 #include "run/startup.hpp"
 #include "support/rig.hpp"
 
-#include <cstdlib>
+#include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
-std::string Session(bool closing) {
-    // Backspace closes both viewers and does nothing in the browser, so the session stays in it.
-    const std::string viewer = "key PgDn\nkey End\nkey F4\nkey F4\nkey F4\nkey F4\nkey F4\nkey Up\nkey PgUp\n"
-                               "key p\nkey s\nclick 40 460\nclick 40 460 right\nkey Backspace\n";
-    std::string s = "key F3\nkey F1\n" + viewer + "key F3\n";
-    for (int position = 1; position <= 12; ++position) {
-        s += "key Home\n";
-        for (int i = 0; i < position; ++i) s += "key Down\n";
-        s += "key s\nkey Enter\n" + viewer;
-    }
-    s += "key End\nkey PgUp\nclick 45 460\nclick 45 460 right\nclick 100 60\nclick 100 60\n";
-    if (closing) s += "key Esc\n";
-    return s;
-}
+// The intro, the mouse left alone and the setup choosers, each on or off.
+constexpr std::array<const char*, 8> kTails = {"q", "", "qm", "m", "qs", "s", "qms", "ms"};
 
-const std::vector<mv::ScriptCommand>& Script(bool closing) {
-    static const auto parse = [](bool c) {
-        std::vector<mv::ScriptCommand> commands;
-        std::string error;
-        if (!mv::ParseScript(Session(c), commands, error)) std::abort();
-        return commands;
-    };
-    static const std::vector<mv::ScriptCommand> open = parse(false), closed = parse(true);
-    return closing ? closed : open;
+// A line that does not read is left out, so that a mutation spoils one command, not the session.
+std::vector<mv::ScriptCommand> ReadScript(std::string_view text) {
+    std::vector<mv::ScriptCommand> commands;
+    std::string error;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        std::vector<mv::ScriptCommand> line;
+        if (mv::ParseScript(text.substr(0, end), line, error))
+            commands.insert(commands.end(), line.begin(), line.end());
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return commands;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const uint8_t choice = size > 0 ? data[0] : 0;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const size_t cut = input.find('\0');
+    if (cut == std::string_view::npos) return 0;
+    const std::string_view archive = input.substr(cut + 1);
     mvtest::Rig rig;
-    rig.WriteArchive(std::string(reinterpret_cast<const char*>(data), size));
-    rig.m.commandTail = choice & 1 ? "" : "q";
-    rig.host.options.limit_s = 600;
-    rig.host.SetScript(Script((choice & 2) != 0));
+    rig.WriteArchive(std::string(archive));
+    rig.m.commandTail = kTails[archive.empty() ? 0 : static_cast<uint8_t>(archive[0]) % kTails.size()];
+    // Virtual seconds: the seed session takes about 10, an intro or a setup some more; a script that
+    // waits or holds a button ends here rather than when the fuzzer's timeout strikes.
+    rig.host.options.limit_s = 120;
+    rig.host.SetScript(ReadScript(input.substr(0, cut)));
     rig.Run([&] { mv::RunProgram(rig.p); });
     return 0;
 }

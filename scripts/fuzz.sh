@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer) and runs
-# each for FUZZ_SECONDS (default 60), seeded from the demo archive, the scenario archives and the
-# archives of the damaged-archive table. It ends with status 1 when any target found a fault; the
+# each for FUZZ_SECONDS (default 60), seeded from the demo archive, the scenario archives, the archive
+# tool's starter project and the archives of the damaged-archive table; fuzz_session with the
+# script fuzz/session.txt in front of each. It ends with status 1 when any target found a fault; the
 # reproducer is left in the build folder as TARGET-crash-* (or -leak-, -timeout-, -oom-).
 #   scripts/fuzz.sh [DEMO_ARCHIVE] [TARGET...]
 set -euo pipefail
@@ -22,13 +23,21 @@ cmake --preset fuzz -B "$build" \
 cmake --build "$build" -j"$jobs" --target "${targets[@]}"
 
 seeds="$build/seeds"
-rm -rf "$seeds" && mkdir -p "$seeds/archive" "$seeds/positioned" "$seeds/settings"
+rm -rf "$seeds" && mkdir -p "$seeds/archive" "$seeds/positioned" "$seeds/session" "$seeds/settings"
 cp packaging/moltivan.conf.example "$seeds/settings/example"
 tests=$(dirname "$demo")/../tests
+tool=$(dirname "$demo")/../moltivan-dat
 [ -f "$demo" ] && cp "$demo" "$seeds/archive/demo"
 for f in "$tests"/scenario-runs/*/dir/MOLTIVAN.DAT; do
   [ -f "$f" ] && cp "$f" "$seeds/archive/$(sha1sum "$f" | cut -c1-16)"
 done
+# The archive tool's starter project: a sound archive of a few entries, with real pictures.
+if [ -x "$tool" ]; then
+  starter=$(mktemp -d)
+  "$tool" new "$starter/project" >/dev/null && "$tool" build "$starter/project/manifest.json" -o "$seeds/archive/starter" >/dev/null ||
+    true
+  rm -rf "$starter"
+fi
 if [ -x "$tests/moltivan-tests" ]; then
   MOLTIVAN_DAMAGED_ARCHIVES="$seeds/archive" "$tests/moltivan-tests" --gtest_filter='Table/DamagedArchive.RunsThrough*' >/dev/null 2>&1 ||
     true
@@ -41,29 +50,36 @@ for a in "$seeds"/archive/*; do
       >"$seeds/positioned/$(basename "$a")_$record"
   done
 done
+# The session target reads a script, a zero byte and the archive.
+for a in "$seeds"/archive/*; do
+  { cat fuzz/session.txt; printf '\0'; cat "$a"; } >"$seeds/session/$(basename "$a")"
+done
+# The session reads the script's words and the archive's; libFuzzer takes one dictionary.
+cat fuzz/archive.dict fuzz/session.dict >"$build/session.dict"
 
-# Archives up to the largest of the tests' (the damaged-archive table's, 263 KB) stay whole, the
-# demo archive keeps its index, resources and first entries, and mutations stay that small; the
-# settings reader reads at most 64 KB.
 # The targets' folders and exports in memory where there is such a place: each export ends with fsync.
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 status=0
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
+  # The damaged-archive table's seeds (54 KB, their pictures coded in runs), the starter and the
+  # scenario archives stay whole, the demo archive keeps its index, resources, catalogue and first
+  # entries, and mutations stay that small; a session's script gets 4 KB more; the settings reader
+  # reads at most 64 KB.
   case $target in
-    fuzz_picture|fuzz_pcx_export) seed="$seeds/positioned" options=(-max_len=270004 -dict=fuzz/archive.dict) ;;
-    fuzz_settings) seed="$seeds/settings" options=(-max_len=65536) ;;
-    *) seed="$seeds/archive" options=(-max_len=270000 -dict=fuzz/archive.dict) ;;
+    fuzz_picture|fuzz_pcx_export) seed="$seeds/positioned" options=(-max_len=131076 -dict=fuzz/archive.dict) ;;
+    fuzz_session) seed="$seeds/session" options=(-max_len=135168 -dict="$build/session.dict") ;;
+    fuzz_settings) seed="$seeds/settings" options=(-max_len=65536 -dict=fuzz/settings.dict) ;;
+    *) seed="$seeds/archive" options=(-max_len=131072 -dict=fuzz/archive.dict) ;;
   esac
-  # A target's words, when it has a dictionary of them: fuzz/NAME.dict for fuzz_NAME.
-  dict=()
-  [ -f "fuzz/${target#fuzz_}.dict" ] && dict=(-dict="fuzz/${target#fuzz_}.dict")
   echo "== $target for ${seconds}s"
   # -close_fd_mask=1: the archive tool's reports on standard output would drown the fuzzer's own.
-  if ! "$build/fuzz/$target" -max_total_time="$seconds" "${options[@]}" -rss_limit_mb=2048 -timeout=60 \
-       -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$build/$target-" ${dict[@]+"${dict[@]}"} "$corpus" "$seed" \
-       >"$build/$target.log" 2>&1; then
+  # -entropic_scale_per_exec_time=1: of inputs that reach as much, the quick ones are mutated more
+  # often; a seed with hundreds of pictures no longer takes a large share of the minute.
+  if ! "$build/fuzz/$target" -max_total_time="$seconds" "${options[@]}" -entropic_scale_per_exec_time=1 \
+       -rss_limit_mb=2048 -timeout=60 -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$build/$target-" \
+       "$corpus" "$seed" >"$build/$target.log" 2>&1; then
     status=1
     echo "$target found a fault; see $build/$target.log"
   fi

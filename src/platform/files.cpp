@@ -238,7 +238,7 @@ bool CreateOutputFile(Machine& m, std::string_view name, OutputFile& out) {
         RecordFailure(m, EINVAL);
         return false;
     }
-    out.target = PathOf(m, name);
+    out.target = PathOf(m, NativeFileName(name));
     if (const int error = OutputRefused(m, out.target); error != 0) {
         RecordFailure(m, error);
         return false;

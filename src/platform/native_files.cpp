@@ -1,5 +1,7 @@
 #include "platform/native_files.hpp"
 
+#include "platform/cp437.hpp"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -65,6 +67,9 @@ std::FILE* CreateNewFile(const std::string& path) {
 }
 
 int RenameOver(const std::string& from, const std::string& to) {
+    // Windows replaces no read-only file; Wine would, and drop the attribute with it.
+    const DWORD attributes = ::GetFileAttributesW(Wide(to).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return EACCES;
     if (::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return 0;
@@ -83,6 +88,10 @@ std::string ResolvedPath(const std::string& path) {
 
 bool IsLink(const std::string&) {
     return false;
+}
+
+std::string NativeFileName(std::string_view cp437Name) {
+    return Cp437ToUtf8(cp437Name);
 }
 
 bool ProcessGone(long pid) {
@@ -173,6 +182,10 @@ std::string ResolvedPath(const std::string& path) {
 bool IsLink(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string NativeFileName(std::string_view cp437Name) {
+    return std::string(cp437Name);
 }
 
 bool ProcessGone(long pid) {

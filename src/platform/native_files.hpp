@@ -15,7 +15,8 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 // A new file for writing, only when no file of that name exists (fopen's "x", which Windows'
 // runtime ignores); nullptr and errno (EEXIST when one exists).
 std::FILE* CreateNewFile(const std::string& path);
-// from renamed over to, replacing a file there (Windows' rename refuses to); 0 or an errno.
+// from renamed over to, replacing a file there (Windows' rename refuses to); 0 or an errno. On
+// Windows a read-only file there is not replaced (EACCES).
 int RenameOver(const std::string& from, const std::string& to);
 // The file's data on the disk; 0 or an errno.
 int SyncFile(std::FILE* f);
@@ -38,6 +39,9 @@ std::FILE* StreamForReading(int fd);
 // The bytes as a stream read from the start (fmemopen; a temporary file that goes when closed on
 // Windows, which has none); the bytes must outlive it.
 std::FILE* StreamOfBytes(std::string_view bytes);
+// The name on the disk of a file the program names in code page 437: Windows names files in
+// Unicode, so that an ü in an export's name stays one there; POSIX takes the bytes as they are.
+std::string NativeFileName(std::string_view cp437Name);
 // True for a link itself (POSIX lstat; Windows' stat sees no links).
 bool IsLink(const std::string& path);
 

@@ -15,6 +15,28 @@ constexpr std::string_view kUmlauts = "äöüÄÖÜß"_cp437;
 constexpr char kSharpS = "ß"_cp437[0];
 constexpr std::string_view kPunctuation = ",;.:-!%&/()[]{}=?+*#'<>\"";
 
+// What a byte counts as, one bit for each count; the sharp s is an umlaut too.
+enum CharClass : uint8_t {
+    kBlank = 1,
+    kUmlaut = 2,
+    kSharp = 4,
+    kDigit = 8,
+    kCapital = 16,
+    kPunctuationMark = 32
+};
+
+constexpr std::array<uint8_t, 256> kCharClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    const auto add = [&classes](char ch, CharClass c) { classes[static_cast<uint8_t>(ch)] |= c; };
+    add(' ', kBlank);
+    for (char ch : kUmlauts) add(ch, kUmlaut);
+    add(kSharpS, kSharp);
+    for (char ch = '0'; ch <= '9'; ++ch) add(ch, kDigit);
+    for (char ch = 'A'; ch <= 'Z'; ++ch) add(ch, kCapital);
+    for (char ch : kPunctuation) add(ch, kPunctuationMark);
+    return classes;
+}();
+
 std::string Num(int64_t x) {
     return " " + std::to_string(x);
 }
@@ -39,14 +61,15 @@ void CountLine(const std::string& line, Counts& c) {
     const size_t trimmed = TrimmedLength(line);
     c.trimmedSum += static_cast<int64_t>(trimmed);
     if (trimmed > 0) ++c.nonBlankLines;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char ch = line[i];
-        if (ch == ' ' && i < trimmed) ++c.blanks;
-        if (kUmlauts.find(ch) != std::string_view::npos) ++c.umlauts;
-        if (ch == kSharpS) ++c.sharpS;
-        if (ch >= '0' && ch <= '9') ++c.digits;
-        if (ch >= 'A' && ch <= 'Z') ++c.capitals;
-        if (kPunctuation.find(ch) != std::string_view::npos) ++c.punctuation;
+    // Past the trimmed length there are only blanks, which count for nothing there.
+    for (size_t i = 0; i < trimmed; ++i) {
+        const uint8_t classes = kCharClasses[static_cast<uint8_t>(line[i])];
+        c.blanks += (classes & kBlank) != 0;
+        c.umlauts += (classes & kUmlaut) != 0;
+        c.sharpS += (classes & kSharp) != 0;
+        c.digits += (classes & kDigit) != 0;
+        c.capitals += (classes & kCapital) != 0;
+        c.punctuation += (classes & kPunctuationMark) != 0;
     }
 }
 

@@ -107,12 +107,19 @@ std::string PictureBlockBytes(uint8_t width, int16_t height, const mv::PaletteTa
     return out;
 }
 
-std::string SolidPicture(uint8_t width, int16_t height, uint8_t colour, const mv::PaletteTable& palette) {
+std::string SolidPicture(uint8_t width, int16_t height, uint8_t colour, const mv::PaletteTable& palette,
+                         PictureCoding coding) {
     std::vector<std::string> rows;
     for (int r = 0; r < height; ++r)
         for (int plane = 0; plane < 4; ++plane)
             rows.emplace_back(width, static_cast<char>((colour >> plane) & 1 ? 0xFF : 0x00));
-    return PictureBlockBytes(width, height, palette, 0xC5, rows);
+    if (coding == PictureCoding::Literal || width < 2)
+        return PictureBlockBytes(width, height, palette, 0xC5, rows);
+    // The marker 0xC5 never occurs in a solid row, whose bytes are 0x00 or 0xFF.
+    std::string out = PictureBlockBytes(width, height, palette, 0xC5, {});
+    for (const std::string& row : rows)
+        out += std::string{'\xC5', static_cast<char>(width - 1), row[0], row[0]};
+    return out;
 }
 
 std::string TextBlockBytes(uint8_t lineWidth, const std::vector<std::string>& lines) {
@@ -144,7 +151,7 @@ mv::PaletteTable TestPalette() {
     return t;
 }
 
-ArchiveBuilder StandardArchive() {
+ArchiveBuilder StandardArchive(PictureCoding coding) {
     ArchiveBuilder b;
     std::string font(reinterpret_cast<const char*>(mv::kConsoleFont.data()), mv::kConsoleFont.size());
     b.Set("SCHRIFT.FNT", font);
@@ -159,17 +166,17 @@ ArchiveBuilder StandardArchive() {
     }
     b.Set("MAUS.CUR", pointer);
     const mv::PaletteTable palette = TestPalette();
-    b.Set("TITEL0.PCX", SolidPicture(80, 32, 1, palette));
+    b.Set("TITEL0.PCX", SolidPicture(80, 32, 1, palette, coding));
     mv::PaletteTable other = palette;
     other[1] = {0, 40, 0};
-    b.Set("TITEL1.PCX", SolidPicture(80, 32, 2, other));
-    b.Set("BUTTONS.PCX", SolidPicture(80, 32, 8, palette));
+    b.Set("TITEL1.PCX", SolidPicture(80, 32, 2, other, coding));
+    b.Set("BUTTONS.PCX", SolidPicture(80, 32, 8, palette, coding));
     std::string lock(kLockBytes, '\0');
     for (size_t i = 0; i < lock.size(); ++i)
         lock[i] = static_cast<char>((i / kLockRowBytes) % 8 == 0 ? 0xFF : 0x00);
     b.Set("SCHLOSS.PCX", lock);
-    b.Set("RUNLOGO.PCX", SolidPicture(20, 40, 3, palette));
-    b.Set("LOGOS.PCX", SolidPicture(20, 40, 9, palette));
+    b.Set("RUNLOGO.PCX", SolidPicture(20, 40, 3, palette, coding));
+    b.Set("LOGOS.PCX", SolidPicture(20, 40, 9, palette, coding));
     b.Set("MOLTIVAN.INI", "");
     return b;
 }

@@ -31,13 +31,17 @@ std::string MakeTitle(int level, const std::string& text);
 // A PictureBlock of width bytes x height rows; planeRows[row * 4 + plane] holds width bytes.
 std::string PictureBlockBytes(uint8_t width, int16_t height, const mv::PaletteTable& palette, uint8_t marker,
                               const std::vector<std::string>& planeRows);
+// How a test picture's rows are stored: byte for byte, or each plane row as one run and a last
+// literal byte, a few bytes a row (for small archives, such as the fuzzers' seeds).
+enum class PictureCoding { Literal, Runs };
 // A picture of one colour in every pixel.
-std::string SolidPicture(uint8_t width, int16_t height, uint8_t colour, const mv::PaletteTable& palette);
+std::string SolidPicture(uint8_t width, int16_t height, uint8_t colour, const mv::PaletteTable& palette,
+                         PictureCoding coding = PictureCoding::Literal);
 std::string TextBlockBytes(uint8_t lineWidth, const std::vector<std::string>& lines);
 std::string DescriptionBlockBytes(const std::vector<std::string>& lines);
 mv::PaletteTable TestPalette();
 // Every resource the program needs, with small pictures, the console font and an arrow pointer;
 // the catalogue is taken from `entries`.
-ArchiveBuilder StandardArchive();
+ArchiveBuilder StandardArchive(PictureCoding coding = PictureCoding::Literal);
 
 } // namespace mvtest

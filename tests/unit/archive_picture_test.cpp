@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 
 using namespace mv::cp437_literals;
 
@@ -138,6 +139,25 @@ TEST(PictureTokens, RunsAndLiterals) {
         for (int plane = 1; plane < 4; ++plane)
             EXPECT_EQ(PlaneByte(rig, plane, 0, 0), 0x10 * plane) << c.what << " plane " << plane;
         EXPECT_EQ(rig.m.vga.planeMask, 15);
+    }
+}
+
+// The fuzzers' seeds store the test pictures in runs; the screen must not tell the two apart.
+TEST(PictureTokens, SolidPictureInRunsShowsAsTheOneStoredByteForByte) {
+    const mv::PaletteTable palette = mvtest::TestPalette();
+    for (const auto& [width, height, colour] :
+         {std::tuple{80, 480, 9}, {40, 200, 5}, {2, 3, 15}, {1, 2, 6}}) {
+        const auto w = static_cast<uint8_t>(width);
+        const auto h = static_cast<int16_t>(height);
+        const auto c = static_cast<uint8_t>(colour);
+        const std::string literal = mvtest::SolidPicture(w, h, c, palette);
+        const std::string runs = mvtest::SolidPicture(w, h, c, palette, mvtest::PictureCoding::Runs);
+        Rig a, b;
+        mv::PcxDecoderAt(a.p, 0, 0, LoadPicture(a, literal), mv::PictureColours::Keep);
+        mv::PcxDecoderAt(b.p, 0, 0, LoadPicture(b, runs), mv::PictureColours::Keep);
+        EXPECT_EQ(a.m.vga.planes, b.m.vga.planes) << width << " x " << height;
+        EXPECT_EQ(mv::PixelColour(b.m.vga, 8 * width - 1, height - 1), colour) << width << " x " << height;
+        if (width > 4) { EXPECT_LT(runs.size(), literal.size() / 4) << width << " x " << height; }
     }
 }
 

@@ -102,16 +102,16 @@ std::string RunPicture(uint8_t width, int16_t height, uint8_t count) {
     return block;
 }
 
-ArchiveBuilder BaseArchive() {
-    ArchiveBuilder b = mvtest::StandardArchive();
+ArchiveBuilder BaseArchive(mvtest::PictureCoding coding = mvtest::PictureCoding::Literal) {
+    ArchiveBuilder b = mvtest::StandardArchive(coding);
     b.entries = {
         {0, "Katalog", "", {"Der ganze Katalog.", "Zweite Zeile."}, "", ""},
         {1, "Texte", "", {"Ein Ordner."}, "", ""},
         {2, "Hilfe", "HILFE.TXT", {"Die Hilfe.", "Mit F1."}, TextOf(60, 60), ""},
-        {2, "Bild", "BILD.PCX", {"Ein Bild."}, mvtest::SolidPicture(40, 200, 5, Palette()), ""},
+        {2, "Bild", "BILD.PCX", {"Ein Bild."}, mvtest::SolidPicture(40, 200, 5, Palette(), coding), ""},
         {1, "Leer", "", {}, "", ""},
         {1, "Notiz", "NOTIZ.TXT", {"Kurz."}, TextOf(5, 40), ""},
-        {1, "Gross", "GROSS.PCX", {"Ganz gross."}, mvtest::SolidPicture(80, 480, 9, Palette()), ""},
+        {1, "Gross", "GROSS.PCX", {"Ganz gross."}, mvtest::SolidPicture(80, 480, 9, Palette(), coding), ""},
     };
     return b;
 }
@@ -450,8 +450,8 @@ const Damage kDamages[] = {
 
 class DamagedArchive : public testing::TestWithParam<Damage> {};
 
-std::string DamagedBytes(const Damage& d) {
-    ArchiveBuilder b = BaseArchive();
+std::string DamagedBytes(const Damage& d, mvtest::PictureCoding coding = mvtest::PictureCoding::Literal) {
+    ArchiveBuilder b = BaseArchive(coding);
     if (d.build) d.build(b);
     std::string archive = b.Build();
     d.damage(archive);
@@ -461,9 +461,10 @@ std::string DamagedBytes(const Damage& d) {
 TEST_P(DamagedArchive, RunsThroughOrEndsWhereTheDamageEndsIt) {
     const Damage& d = GetParam();
     const std::string archive = DamagedBytes(d);
-    // Seeds for the fuzzers.
+    // Seeds for the fuzzers, with the pictures coded in runs: the same damage in a fifth of the bytes.
     if (const char* seeds = std::getenv("MOLTIVAN_DAMAGED_ARCHIVES"))
-        std::ofstream(std::string(seeds) + "/" + d.name, std::ios::binary) << archive;
+        std::ofstream(std::string(seeds) + "/" + d.name, std::ios::binary)
+            << DamagedBytes(d, mvtest::PictureCoding::Runs);
 
     mvtest::Rig rig;
     rig.WriteArchive(archive);

@@ -106,4 +106,30 @@ TEST(ScriptLines, TheManPageAndTheReadmeNameEveryVerb) {
     }
 }
 
+// The fuzz session's dictionary holds every verb and key name, so that mutations write commands
+// that read; its seed session reads whole, since the fuzz target drops a line it cannot read.
+TEST(ScriptLines, TheFuzzDictionaryHasEveryWordAndTheFuzzSessionReads) {
+    const auto read = [](const char* path) {
+        std::ifstream in(std::string(MOLTIVAN_SOURCE_DIR) + "/" + path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::string dict = read("fuzz/session.dict"), session = read("fuzz/session.txt");
+    ASSERT_FALSE(dict.empty());
+    for (const mv::ScriptVerb& v : mv::ScriptVerbs()) {
+        const std::string name(v.name);
+        const bool found = dict.find("\n\"" + name + " \"\n") != std::string::npos ||
+                           dict.find("\n\"" + name + "\"\n") != std::string::npos;
+        EXPECT_TRUE(found) << name << " is not in fuzz/session.dict";
+    }
+    for (std::string_view name : mv::ScriptKeyNames())
+        EXPECT_NE(dict.find("\n\"" + std::string(name) + "\"\n"), std::string::npos)
+            << name << " is not in fuzz/session.dict";
+    std::vector<mv::ScriptCommand> commands;
+    std::string error;
+    EXPECT_TRUE(mv::ParseScript(session, commands, error)) << error;
+    EXPECT_GT(commands.size(), 20u);
+}
+
 } // namespace

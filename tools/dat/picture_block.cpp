@@ -28,13 +28,17 @@ Picture PictureFromPixels(int width, int height, const std::vector<uint8_t>& ind
 
 std::vector<uint8_t> PixelsOfPicture(const Picture& p) {
     const auto w = static_cast<size_t>(p.widthBytes);
-    const size_t width = 8 * w;
-    std::vector<uint8_t> out(width * static_cast<size_t>(std::max(p.height, 0)), 0);
-    for (size_t y = 0; y < static_cast<size_t>(std::max(p.height, 0)); ++y)
-        for (size_t x = 0; x < width; ++x)
-            for (size_t plane = 0; plane < 4; ++plane)
-                if (p.planeRows[(4 * y + plane) * w + x / 8] & (0x80u >> (x % 8)))
-                    out[y * width + x] = static_cast<uint8_t>(out[y * width + x] | (1u << plane));
+    const size_t width = 8 * w, height = static_cast<size_t>(std::max(p.height, 0));
+    std::vector<uint8_t> out(width * height, 0);
+    // Each plane row adds its bit to eight pixels a byte, without a branch for each pixel.
+    const uint8_t* bits = p.planeRows.data();
+    for (uint8_t* row = out.data(); row != out.data() + out.size(); row += width)
+        for (unsigned plane = 0; plane < 4; ++plane)
+            for (uint8_t* pixels = row; pixels != row + width; pixels += 8) {
+                const unsigned byte = *bits++;
+                for (unsigned i = 0; i < 8; ++i)
+                    pixels[i] = static_cast<uint8_t>(pixels[i] | (((byte >> (7 - i)) & 1u) << plane));
+            }
     return out;
 }
 

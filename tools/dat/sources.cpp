@@ -232,10 +232,12 @@ std::string LoadLock(const std::string& path, std::string& out) {
 std::string SaveLock(const std::string& path, std::string_view lock) {
     std::vector<uint8_t> pixels(640 * kLockRows, 0);
     for (int s = 0; s < kLockRows; ++s) {
-        const auto y = static_cast<size_t>(LockScreenRow(s) - kLockTop);
-        for (size_t x = 0; x < 640; ++x)
-            if (static_cast<uint8_t>(lock[80 * static_cast<size_t>(s) + x / 8]) & (0x80u >> (x % 8)))
-                pixels[y * 640 + x] = 1;
+        uint8_t* row = pixels.data() + 640 * static_cast<size_t>(LockScreenRow(s) - kLockTop);
+        for (char byte : lock.substr(80 * static_cast<size_t>(s), 80)) {
+            for (unsigned i = 0; i < 8; ++i)
+                row[i] = static_cast<uint8_t>((static_cast<uint8_t>(byte) >> (7 - i)) & 1u);
+            row += 8;
+        }
     }
     if (!WritePngIndexed(path, 640, kLockRows, pixels.data(), {kBlack, kWhite})) return "cannot be written";
     return {};

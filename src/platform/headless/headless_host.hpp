@@ -36,6 +36,8 @@ struct ScriptVerb {
     std::string_view usage;
 };
 std::span<const ScriptVerb> ScriptVerbs();
+// The key names KeyFromName knows besides single characters.
+std::span<const std::string_view> ScriptKeyNames();
 
 struct HeadlessOptions {
     std::string outDir = ".";

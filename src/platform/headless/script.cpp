@@ -195,6 +195,15 @@ std::span<const ScriptVerb> ScriptVerbs() {
     return kVerbList;
 }
 
+std::span<const std::string_view> ScriptKeyNames() {
+    static constexpr std::array<std::string_view, kNamedKeys.size()> names = [] {
+        std::array<std::string_view, kNamedKeys.size()> list{};
+        for (size_t i = 0; i < kNamedKeys.size(); ++i) list[i] = kNamedKeys[i].name;
+        return list;
+    }();
+    return names;
+}
+
 bool ParseScript(std::string_view text, std::vector<ScriptCommand>& out, std::string& error) {
     std::istringstream in{std::string(text)};
     int number = 0;
