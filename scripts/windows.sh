@@ -110,7 +110,7 @@ start_wine() {
   work=$dir
   start_xvfb 1600x1200x24 # room for a window at factor 2
   export WINEPREFIX=$tree/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  # Either may be gone already (Wine's server ends a while after its last program): no failure then.
+  # Either may have ended already; under set -e a failing command here would become the script's status.
   trap 'WINEPREFIX=$WINEPREFIX wineserver -k 2> /dev/null || true; kill "$xvfb" 2> /dev/null || true' EXIT
   if [ ! -f "$WINEPREFIX/made-with-display" ]; then
     rm -rf "$WINEPREFIX" && mkdir -p "$tree"

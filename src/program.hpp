@@ -2,42 +2,19 @@
 // The program-wide state: one plain struct per owning subsystem, all owned by one Program.
 
 #include "archive/format.hpp"
+#include "archive/records.hpp"
 #include "layout.hpp"
-#include "platform/files.hpp"
 #include "platform/machine.hpp"
 
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace mv {
 
 struct RunState {
     std::string commandLine; // lower-cased command tail
     int16_t startMinute = 0;
-};
-
-struct ResourceRecord {
-    std::array<uint8_t, format::kResourceNameBytes> name{};
-    int32_t position = 0;
-};
-
-struct ArchiveEntry {
-    std::array<uint8_t, format::kTitleBytes> title{};
-    uint8_t level = 0;
-    uint8_t expanded = 0;
-    int32_t descriptionPosition = 0;
-    int32_t dataPosition = 0;
-    std::array<uint8_t, format::kFileNameBytes> fileName{};
-};
-
-struct Archive {
-    DataFile file;
-    int64_t position = 0;                // the one shared read position
-    std::vector<ResourceRecord> index;   // ResourceIndex, records 1..resourceCount stored from [0]
-    std::vector<ArchiveEntry> directory; // ArchiveDirectory, 0..lastEntryIndex + 24
-    int16_t lastEntryIndex = 0;
 };
 
 using PaletteTable = std::array<Rgb, 16>;

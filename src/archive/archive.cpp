@@ -4,6 +4,7 @@
 #include "platform/cp437.hpp"
 #include "platform/program_end.hpp"
 #include "platform/vga.hpp"
+#include "program.hpp"
 
 #include <algorithm>
 

@@ -2,12 +2,16 @@
 // The archive file: absolute-position reads, the resource index and the catalogue.
 
 #include "archive/format.hpp"
-#include "program.hpp"
+#include "archive/records.hpp"
 
 #include <string>
 #include <string_view>
 
 namespace mv {
+
+// program.hpp: only the functions that open the program's own archive, or end its run when a
+// resource is missing, take the program's state.
+struct Program;
 
 using format::kFillerRows;
 using format::kTitleMarker;

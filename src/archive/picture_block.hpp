@@ -2,7 +2,8 @@
 // Reading a PictureBlock: its header and its coded plane rows, for the screen, the export and the tool.
 
 #include "archive/format.hpp"
-#include "program.hpp"
+#include "archive/records.hpp"
+#include "platform/machine.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A key held down in the real window (Xvfb, xdotool keydown, 3 s, keyup) stops acting when it is let
+# A key held down in the real window (Xvfb, xdotool keydown, 6 s, keyup) stops acting when it is let
 # go: F3 switches the title picture while it is held, and within a second of the release the program
 # is idle again (it takes next to no processor time and the screen no longer changes).
 # Labels: window
@@ -35,7 +35,7 @@ hz=$(getconf CLK_TCK)
 
 held_from=$(cpu)
 xdotool keydown F3
-sleep 3
+sleep 6
 xdotool keyup F3
 held=$(( $(cpu) - held_from ))
 sleep 1
@@ -48,8 +48,9 @@ sleep 0.5
 kill -0 "$pid" 2> /dev/null || fail "the run ended: $(cat "$work/err.txt")"
 shots=("$work"/moltivan-*.png)
 [ "${#shots[@]}" -eq 2 ] || fail "expected two screenshots, found ${#shots[@]}"
-echo "processor time: $held ticks of $hz a second while F3 was held 3 s, $after in the 2 s from 1 s after the release"
-# Idle costs at most 0.3 % of a core (1 tick in 3 s); the repeats' title switches cost several times that.
+echo "processor time: $held ticks of $hz a second while F3 was held 6 s, $after in the 2 s from 1 s after the release"
+# Idle costs at most 0.3 % of a core (2 ticks in 6 s); the repeats' title switches cost several times
+# that, held long enough that a loaded machine's coarser count still stands clear of idle.
 [ "$held" -gt $((hz / 25)) ] || fail "holding F3 did not keep the program busy ($held ticks): no key repeats?"
 cmp -s "${shots[0]}" "${shots[1]}" || fail "the screen still changed more than a second after the release"
 [ "$after" -le $((hz / 5)) ] || fail "the program was still busy after the release: $after ticks in 2 s"

@@ -153,8 +153,8 @@ const std::vector<Layer>& Layers() {
         {"platform/web", {"platform"}, "a host sees the machine model alone"},
         {"platform/win32", {"platform"}, "a host sees the machine model alone"},
         {"",
-         {"platform", "archive/format.hpp"},
-         "the program's state and layout are plain data over the machine and the archive's record format"},
+         {"platform", "archive/format.hpp", "archive/records.hpp"},
+         "the program's state and layout are plain data over the machine and the archive's records"},
         {"input",
          {"", "platform"},
          "the pointer device reads the driver alone: pass run facts in as arguments"},
@@ -315,6 +315,51 @@ TEST(LayerTable, EveryFileOfSrcKeepsToIt) {
         for (const std::string& f : LayerFindings(relative, text.str())) report += relative + ":" + f + "\n";
     }
     EXPECT_GT(scanned, 10);
+    EXPECT_TRUE(report.empty()) << report;
+}
+
+// The quoted includes of a file: "dat/..." from tools/, everything else from src/.
+std::vector<std::string> QuotedIncludes(const fs::path& file) {
+    static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> found;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::smatch m;
+        if (std::regex_search(line, m, include)) found.push_back(m[1].str());
+    }
+    return found;
+}
+
+// The archive tool reads archives through the archive layer and the platform alone: its files
+// name no other layer, and no header they reach, however deep, is the program's state.
+TEST(LayerTable, TheArchiveToolSeesNoProgramState) {
+    const fs::path root(MOLTIVAN_SOURCE_DIR);
+    const auto pathOf = [&](const std::string& include) {
+        return include.starts_with("dat/") ? root / "tools" / include : root / "src" / include;
+    };
+    std::vector<fs::path> pending{root / "apps" / "moltivan_dat.cpp"};
+    for (const auto& entry : fs::directory_iterator(root / "tools" / "dat"))
+        if (entry.path().extension() == ".cpp" || entry.path().extension() == ".hpp")
+            pending.push_back(entry.path());
+    ASSERT_GT(pending.size(), 10u);
+    std::string report;
+    std::map<std::string, std::string> reached; // header -> the file that included it first
+    for (const fs::path& file : pending)
+        for (const std::string& include : QuotedIncludes(file))
+            if (!include.starts_with("dat/") && !include.starts_with("archive/") &&
+                !include.starts_with("platform/"))
+                report += fs::relative(file, root).generic_string() + ": includes " + include + "\n";
+    while (!pending.empty()) {
+        const fs::path file = pending.back();
+        pending.pop_back();
+        for (const std::string& include : QuotedIncludes(file))
+            if (reached.emplace(include, fs::relative(file, root).generic_string()).second)
+                pending.push_back(pathOf(include));
+    }
+    ASSERT_TRUE(reached.contains("archive/records.hpp"));
+    for (const char* state : {"program.hpp", "layout.hpp"})
+        if (reached.contains(state)) report += reached[state] + ": includes " + state + "\n";
     EXPECT_TRUE(report.empty()) << report;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // An archive opened for the tool and read as the program reads it: by position, a block at a time.
 
-#include "program.hpp"
+#include "archive/records.hpp"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // PictureBlock coding: header, 16-colour palette, run marker and run-length coded plane rows.
 
 #include "archive/format.hpp"
-#include "program.hpp"
+#include "archive/records.hpp"
 
 #include <array>
 #include <cstdint>

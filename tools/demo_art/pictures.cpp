@@ -1,5 +1,6 @@
 #include "pictures.hpp"
 #include "platform/cp437.hpp"
+#include "platform/machine.hpp"
 
 #include <algorithm>
 #include <array>
@@ -305,23 +306,6 @@ void Cells(Canvas& c, const Font& font, int col, int row, std::string_view text,
     DrawString(c, font, col * 8, row * 16, text, fg);
 }
 
-constexpr Palette kCgaColours{{{0, 0, 0},
-                               {0, 0, 42},
-                               {0, 42, 0},
-                               {0, 42, 42},
-                               {42, 0, 0},
-                               {42, 0, 42},
-                               {42, 21, 0},
-                               {42, 42, 42},
-                               {21, 21, 21},
-                               {21, 21, 63},
-                               {21, 63, 21},
-                               {21, 63, 63},
-                               {63, 21, 21},
-                               {63, 21, 63},
-                               {63, 63, 21},
-                               {63, 63, 63}}};
-
 // The menu bar, the formula line, the column heads and the household book in A to C.
 void DrawSheet(Canvas& c, const Font& font) {
     Cells(c, font, 0, 0, std::string(80, ' '), 0, 7);
@@ -396,7 +380,10 @@ void DrawErrorDialog(Canvas& c, const Font& font) {
 }
 
 Canvas Tabello(const Font& font) {
-    Canvas c = MakeCanvas(640, 480, kCgaColours, 1);
+    // The standard 16 colours, as a text screen shows them.
+    Palette p{};
+    for (size_t i = 0; i < 16; ++i) p[i] = {kDefaultColours[i].r, kDefaultColours[i].g, kDefaultColours[i].b};
+    Canvas c = MakeCanvas(640, 480, p, 1);
     DrawSheet(c, font);
     DrawCloudChart(c, font);
     DrawErrorDialog(c, font);
