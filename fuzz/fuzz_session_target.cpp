@@ -6,6 +6,7 @@
 #include "run/startup.hpp"
 #include "support/rig.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>

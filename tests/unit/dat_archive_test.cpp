@@ -491,6 +491,27 @@ TEST(DatCheck, AGoodArchiveHasNoProblems) {
     EXPECT_EQ(RunCheck(g.f.Path("good.dat")), 0);
 }
 
+// Data outside the file, which the program cannot read, is left out, so that build takes what
+// extract writes.
+TEST(DatBuild, DataOutsideTheFileIsLeftOutAndBuildsAgain) {
+    GoodArchive g;
+    std::string sound = g.bytes;
+    sound[static_cast<size_t>(g.records[5].at) + 1] = static_cast<char>(155);
+    const size_t field = static_cast<size_t>(g.records[5].at) + kDataPositionAt;
+    std::string none = sound;
+    PutI32(none, field, 0);
+    for (const int64_t outside :
+         {int64_t{-1623916544}, static_cast<int64_t>(sound.size()), int64_t{0x7FFFFFFF}}) {
+        std::string bytes = sound;
+        PutI32(bytes, field, outside);
+        g.f.Write("outside.dat", bytes);
+        ASSERT_EQ(RunCheck(g.f.Path("outside.dat")), 0) << outside;
+        Folder out;
+        ASSERT_EQ(RunExtract(g.f.Path("outside.dat"), out.dir), 0) << outside;
+        EXPECT_EQ(Decoded(Build(out, "manifest.json")), Decoded(none)) << outside;
+    }
+}
+
 TEST(DatCheck, EachProblemIsReportedWithItsPosition) {
     GoodArchive g;
     const auto title0 = static_cast<size_t>(FindResource(g.index, "TITEL0.PCX"));

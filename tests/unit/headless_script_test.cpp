@@ -75,6 +75,22 @@ TEST(ScriptLines, ABadLineNamesItsNumberAndWhatWouldBeRight) {
     }
 }
 
+// Any blank that splits words counts as one before the first word: a line of vertical tabs, form
+// feeds or carriage returns is blank, and a command after them reads as without them.
+TEST(ScriptLines, LinesOfAnyBlanksAreBlankAndAnyBlanksMayLeadACommand) {
+    std::vector<mv::ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(
+        mv::ParseScript("key a\n\v\n\f \r\n\r\r\n \v# note\n\vtype Hallo Welt\n\t\fkey b\n", commands, error))
+        << error;
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].text, "a");
+    EXPECT_EQ(commands[1].kind, mv::ScriptCommand::Kind::Type);
+    EXPECT_EQ(commands[1].text, "Hallo Welt");
+    EXPECT_EQ(commands[2].text, "b");
+    EXPECT_EQ(commands[2].line, 7);
+}
+
 TEST(ScriptLines, ButtonNamesMatchWithoutRegardToCase) {
     std::vector<mv::ScriptCommand> commands;
     std::string error;

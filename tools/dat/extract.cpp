@@ -260,8 +260,14 @@ struct Extractor {
                                          "\" is not a plain file name; build refuses it");
     }
 
-    // The entry's block as a text file, a picture or, when it is neither or damaged, raw bytes.
+    // The entry's block as a text file, a picture or, when it is neither or damaged, raw bytes. A
+    // position outside the file holds no bytes, and build refuses an empty raw file: no content.
     bool EntryData(const CatalogueRecord& r, const std::string& fileName, Json& out) {
+        if (!Inside(archive(), r.dataPosition, 1)) {
+            Warn(r.at + kDataPositionAt,
+                 "data position " + std::to_string(r.dataPosition) + " lies outside the file; left out");
+            return true;
+        }
         if (IsTextName(fileName)) {
             TextBlockData t;
             std::vector<BlockProblem> problems;

@@ -210,7 +210,9 @@ bool ParseScript(std::string_view text, std::vector<ScriptCommand>& out, std::st
     for (std::string line; std::getline(in, line);) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        const size_t start = line.find_first_not_of(" \t");
+        // The blanks between words are all those that split them, so that no line is blank here and
+        // without words there.
+        const size_t start = line.find_first_not_of(" \t\v\f\r");
         if (start == std::string::npos || line[start] == '#') continue;
         line.erase(0, start);
         const WordList w = Words(line);
