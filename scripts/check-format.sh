@@ -3,8 +3,9 @@
 # makes of it, when shellcheck finds fault with a script of scripts/ or tests/, or when clang-tidy
 # finds a function too long or too involved (.clang-tidy) in a C++ file of src/, apps/ or tools/
 # that the change touches and the build compiles: against the merge base with main, or the last
-# commit when that is all there is (as in CI's fresh clone of main). MOLTIVAN_TIDY_BUILD names a build for
-# clang-tidy's compile commands (build-test unless set; configured with the test preset if missing).
+# commit when that is all there is (as in CI's fresh clone of main). MOLTIVAN_TIDY_BUILD names a
+# configured build for clang-tidy's compile commands (build-test unless set; configured with the
+# test preset if missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if git rev-parse --is-inside-work-tree > /dev/null 2>&1; then
