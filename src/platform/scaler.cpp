@@ -13,8 +13,6 @@ namespace mv {
 
 namespace {
 
-constexpr int kLargestSide = 16384;
-
 // One axis: SDL's bilinear mapping of the enlarged axis onto the output (16.16 fixed point, centred
 // on the first output pixel, the pixels past either edge held to the edge), then the two enlarged
 // pixels traced back to the source pixels they repeat.
@@ -75,14 +73,56 @@ int Nearest(const ScaleTap& tap) {
     return tap.wb >= 64 ? tap.b : tap.a;
 }
 
+// A buffer kept from call to call, grown to hold at least size elements.
+template <class T> void AtLeast(std::vector<T>& buffer, size_t size) {
+    if (buffer.size() < size) buffer.resize(size);
+}
+
+// The output columns that show any of source columns [first, end), through the filter's footprint.
+DrawnColumns OutputColumns(const Scale& s, int first, int end) {
+    const auto from = std::partition_point(s.columns.begin(), s.columns.end(),
+                                           [&](const ScaleTap& c) { return c.b < first; });
+    const auto to = std::partition_point(from, s.columns.end(), [&](const ScaleTap& c) { return c.a < end; });
+    return {static_cast<int>(from - s.columns.begin()), static_cast<int>(to - s.columns.begin())};
+}
+
+void Widen(DrawnColumns& drawn, int first, int end) {
+    if (first >= end) return;
+    if (drawn.first >= drawn.end) drawn = {first, end};
+    drawn.first = std::min(drawn.first, first), drawn.end = std::max(drawn.end, end);
+}
+
+// Whether any of indices [0, count) is one of the colours.
+bool Holds(const uint8_t* indices, int count, uint16_t colours) {
+    for (int x = 0; x < count; ++x)
+        if ((colours >> (indices[x] & 15)) & 1) return true;
+    return false;
+}
+
 #ifdef MOLTIVAN_SSSE3
 const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
 
-// 16 source indices a step, each spread over factorX bytes by one shuffle per 16 bytes written.
-__attribute__((target("ssse3"))) int SpreadSsse3(const Scale& s, const uint8_t* in, uint8_t* out) {
+// Each byte 0xFF where the colour of that index is one of the colours, for _mm_shuffle_epi8.
+std::array<uint8_t, 16> ColourBytes(uint16_t colours) {
+    std::array<uint8_t, 16> bytes{};
+    for (size_t i = 0; i < 16; ++i) bytes[i] = (colours >> i) & 1 ? 0xFF : 0;
+    return bytes;
+}
+
+// Holds for 16 indices.
+__attribute__((target("ssse3"))) bool Holds16(const uint8_t* indices, const std::array<uint8_t, 16>& bytes) {
+    const __m128i v =
+        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices)), _mm_set1_epi8(0x0F));
+    return _mm_movemask_epi8(
+               _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data())), v)) != 0;
+}
+
+// count source indices, 16 a step, each spread over factorX bytes by one shuffle per 16 bytes
+// written; returns how many were spread.
+__attribute__((target("ssse3"))) int SpreadSsse3(const Scale& s, const uint8_t* in, int count, uint8_t* out) {
     const int factor = s.factorX;
     int x = 0;
-    for (; x + 16 <= s.sourceWidth; x += 16) {
+    for (; x + 16 <= count; x += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
         auto* o = reinterpret_cast<__m128i*>(out + static_cast<std::ptrdiff_t>(factor) * x);
         for (int k = 0; k < factor; ++k)
@@ -91,37 +131,157 @@ __attribute__((target("ssse3"))) int SpreadSsse3(const Scale& s, const uint8_t* 
     }
     return x;
 }
+
+// Four pixels repeated factor times each: 4 * factor pixels into out.
+template <int factor> __attribute__((target("ssse3"))) inline void StoreRepeated(__m128i q, __m128i* out) {
+    if constexpr (factor == 1) {
+        _mm_storeu_si128(out, q);
+    } else if constexpr (factor == 2) {
+        _mm_storeu_si128(out, _mm_unpacklo_epi32(q, q));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi32(q, q));
+    } else if constexpr (factor == 3) {
+        _mm_storeu_si128(out, _mm_shuffle_epi32(q, 0x40));     // 0 0 0 1
+        _mm_storeu_si128(out + 1, _mm_shuffle_epi32(q, 0xA5)); // 1 1 2 2
+        _mm_storeu_si128(out + 2, _mm_shuffle_epi32(q, 0xFE)); // 2 3 3 3
+    } else {
+        _mm_storeu_si128(out, _mm_shuffle_epi32(q, 0x00));
+        _mm_storeu_si128(out + 1, _mm_shuffle_epi32(q, 0x55));
+        _mm_storeu_si128(out + 2, _mm_shuffle_epi32(q, 0xAA));
+        _mm_storeu_si128(out + 3, _mm_shuffle_epi32(q, 0xFF));
+    }
+}
+
+template <int factor>
+__attribute__((target("ssse3"))) int ReplicateBy(const PixelTable& t, const uint8_t* in, int count,
+                                                 uint8_t* out) {
+    const auto table = [&](size_t k) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.bytes[k].data()));
+    };
+    const __m128i t0 = table(0), t1 = table(1), t2 = table(2), t3 = table(3), low = _mm_set1_epi8(0x0F);
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m128i index = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)), low);
+        const __m128i b0 = _mm_shuffle_epi8(t0, index), b1 = _mm_shuffle_epi8(t1, index);
+        const __m128i b2 = _mm_shuffle_epi8(t2, index), b3 = _mm_shuffle_epi8(t3, index);
+        const __m128i low01 = _mm_unpacklo_epi8(b0, b1), high01 = _mm_unpackhi_epi8(b0, b1);
+        const __m128i low23 = _mm_unpacklo_epi8(b2, b3), high23 = _mm_unpackhi_epi8(b2, b3);
+        const __m128i p0 = _mm_unpacklo_epi16(low01, low23), p1 = _mm_unpackhi_epi16(low01, low23);
+        const __m128i p2 = _mm_unpacklo_epi16(high01, high23), p3 = _mm_unpackhi_epi16(high01, high23);
+        auto* o = reinterpret_cast<__m128i*>(out + static_cast<std::ptrdiff_t>(4 * factor) * x);
+        StoreRepeated<factor>(p0, o);
+        StoreRepeated<factor>(p1, o + factor);
+        StoreRepeated<factor>(p2, o + 2 * factor);
+        StoreRepeated<factor>(p3, o + 3 * factor);
+    }
+    return x;
+}
+
+// Replication of 4-byte pixels by 1 to 4: count source indices, 16 a step, converted and repeated
+// into out; returns how many were drawn.
+int ReplicateSsse3(const PixelTable& t, const uint8_t* in, int count, int factor, uint8_t* out) {
+    switch (factor) {
+    case 1: return ReplicateBy<1>(t, in, count, out);
+    case 2: return ReplicateBy<2>(t, in, count, out);
+    case 3: return ReplicateBy<3>(t, in, count, out);
+    case 4: return ReplicateBy<4>(t, in, count, out);
+    default: return 0;
+    }
+}
 #endif
 
-// The row of indices an output row shows without filtering: the source row itself, or each output
-// column's nearest source column.
-const uint8_t* NearestIndices(const Scale& s, const uint8_t* row, uint8_t* out) {
+// Output columns [from, to) of the row of indices an output row shows without filtering, each
+// output column's nearest source column, in out[from, to) (or the source row itself).
+const uint8_t* NearestIndices(const Scale& s, const uint8_t* row, uint8_t* out, int from, int to) {
     if (s.replicates && s.factorX == 1) return row;
-    int x = 0;
+    int j = from;
 #ifdef MOLTIVAN_SSSE3
-    if (s.replicates && kHasSsse3 && !s.spread.empty()) x = SpreadSsse3(s, row, out);
+    if (s.replicates && kHasSsse3 && !s.spread.empty() && from % s.factorX == 0)
+        j += s.factorX * SpreadSsse3(s, row + from / s.factorX, (to - from) / s.factorX, out + from);
 #endif
-    for (int j = x * s.factorX; j < s.width; ++j) out[j] = row[Nearest(s.columns[static_cast<size_t>(j)])];
+    for (; j < to; ++j) out[j] = row[Nearest(s.columns[static_cast<size_t>(j)])];
     return out;
 }
 
-// Whole factors, and pixels of other than 4 bytes: each output row a source row's pixels, repeated
-// or picked; an output row that shows the same source row as the one above it is a copy of it.
-void DrawNearest(const Scale& s, const PixelTable& t, const IndexRows& source, int first, int end,
-                 const PixelTarget& target) {
-    std::vector<uint8_t> indices(static_cast<size_t>(s.width));
-    const auto rowBytes = static_cast<size_t>(s.width) * static_cast<size_t>(t.bytesPerPixel);
-    int shown = -1;
-    for (int i = first; i < end; ++i) {
-        uint8_t* out = TargetRow(target, i, t.bytesPerPixel);
-        const int y = Nearest(s.rows[static_cast<size_t>(i)]);
-        if (y == shown) {
-            std::memcpy(out, TargetRow(target, i - 1, t.bytesPerPixel), rowBytes);
-            continue;
-        }
-        IndicesToPixels(NearestIndices(s, RowOf(source, y), indices.data()), s.width, t, out);
-        shown = y;
+// The runs of source columns of a row, within the span, that hold one of its colours, 16 columns
+// at a time: the whole span when every colour counts.
+void ColouredRuns(const uint8_t* row, const ScaleSpan& span, std::vector<std::pair<int, int>>& runs) {
+    runs.clear();
+    if (span.colours == 0xFFFF) {
+        runs.emplace_back(span.first, span.end);
+        return;
     }
+#ifdef MOLTIVAN_SSSE3
+    const std::array<uint8_t, 16> bytes = ColourBytes(span.colours);
+#endif
+    for (int x = span.first; x < span.end;) {
+        const int next = std::min(span.end, (x / 16 + 1) * 16);
+        bool holds = false;
+#ifdef MOLTIVAN_SSSE3
+        if (kHasSsse3 && next - x == 16)
+            holds = Holds16(row + x, bytes);
+        else
+#endif
+            holds = Holds(row + x, next - x, span.colours);
+        if (holds) {
+            if (!runs.empty() && runs.back().second == x)
+                runs.back().second = next;
+            else
+                runs.emplace_back(x, next);
+        }
+        x = next;
+    }
+}
+
+// Source columns [from, to) of a source row into every output row that shows it; the 4-byte
+// replication's pixels are made once, in a row that stays in the cache, and copied out by memcpy,
+// whose block copies the window's memory takes about a fifth faster than vector stores.
+void DrawPart(const Scale& s, const PixelTable& t, const uint8_t* row, int from, int to,
+              const std::vector<uint8_t*>& rows, [[maybe_unused]] std::vector<uint8_t>& line,
+              std::vector<uint8_t>& indices) {
+    const auto bpp = static_cast<size_t>(t.bytesPerPixel);
+    const int b = s.nearestFrom[static_cast<size_t>(to)];
+    int done = 0; // source columns drawn into every row
+#ifdef MOLTIVAN_SSSE3
+    if (s.replicates && bpp == 4 && kHasSsse3) {
+        const int a = s.nearestFrom[static_cast<size_t>(from)];
+        uint8_t* out = rows.size() == 1 ? rows.front() + static_cast<size_t>(a) * 4 : line.data();
+        done = ReplicateSsse3(t, row + from, to - from, s.factorX, out);
+        const auto made = static_cast<size_t>(s.nearestFrom[static_cast<size_t>(from + done)] - a) * 4;
+        for (size_t n = 0; n < rows.size() && rows.size() > 1; ++n)
+            std::memcpy(rows[n] + static_cast<size_t>(a) * 4, line.data(), made);
+    }
+#endif
+    const int rest = s.nearestFrom[static_cast<size_t>(from + done)];
+    if (rest >= b) return;
+    const size_t at = static_cast<size_t>(rest) * bpp, bytes = static_cast<size_t>(b - rest) * bpp;
+    IndicesToPixels(NearestIndices(s, row, indices.data(), rest, b) + rest, b - rest, t, rows.front() + at);
+    for (size_t n = 1; n < rows.size(); ++n) std::memcpy(rows[n] + at, rows.front() + at, bytes);
+}
+
+// Whole factors, and pixels of other than 4 bytes: each output row a source row's pixels, repeated
+// or picked; the output rows that show the same source row are drawn together.
+DrawnColumns DrawNearest(const Scale& s, const PixelTable& t, const IndexRows& source, int first, int end,
+                         const PixelTarget& target, const ScaleSpan& span) {
+    // Kept from call to call: a host may draw many short runs of rows a frame.
+    thread_local std::vector<uint8_t> indices, line;
+    thread_local std::vector<std::pair<int, int>> runs;
+    thread_local std::vector<uint8_t*> rows;
+    AtLeast(indices, static_cast<size_t>(s.width));
+    AtLeast(line, 4 * static_cast<size_t>(s.width));
+    DrawnColumns drawn;
+    for (int i = first; i < end;) {
+        const int y = Nearest(s.rows[static_cast<size_t>(i)]);
+        rows.clear();
+        for (; i < end && Nearest(s.rows[static_cast<size_t>(i)]) == y; ++i)
+            rows.push_back(TargetRow(target, i, t.bytesPerPixel));
+        const uint8_t* row = RowOf(source, y);
+        ColouredRuns(row, span, runs);
+        for (const auto& [from, to] : runs) {
+            DrawPart(s, t, row, from, to, rows, line, indices);
+            Widen(drawn, s.nearestFrom[static_cast<size_t>(from)], s.nearestFrom[static_cast<size_t>(to)]);
+        }
+    }
+    return drawn;
 }
 
 // The filtered rows keep the horizontal sums of the two source rows they were last made of, since
@@ -129,6 +289,12 @@ void DrawNearest(const Scale& s, const PixelTable& t, const IndexRows& source, i
 template <class Sum> struct RowSums {
     std::array<std::vector<Sum>, 2> slot;
     std::array<int, 2> row = {-1, -1};
+
+    // Slots of at least size sums each and no row in them, for a new drawing.
+    void Start(size_t size) {
+        for (auto& s : slot) AtLeast(s, size);
+        row = {-1, -1};
+    }
 
     // The sums of source row y, made into the slot that does not hold row keep.
     template <class Make> const Sum* Of(int y, int keep, Make&& make) {
@@ -141,44 +307,60 @@ template <class Sum> struct RowSums {
     }
 };
 
-// Byte k of every output pixel, horizontally weighted: of 128 times the byte.
-void HorizontalSums(const Scale& s, const PixelTable& t, const uint8_t* row, uint16_t* sums) {
-    for (size_t j = 0; j < s.columns.size(); ++j) {
+// Byte k of output pixels [from, to), horizontally weighted: of 128 times the byte; after the sums of
+// all columns, for each whether its two source pixels hold one of the colours.
+void HorizontalSums(const Scale& s, const PixelTable& t, const uint8_t* row, int from, int to,
+                    uint16_t colours, uint16_t* sums) {
+    uint16_t* holds = sums + 4 * s.columns.size();
+    for (auto j = static_cast<size_t>(from); j < static_cast<size_t>(to); ++j) {
         const ScaleTap& c = s.columns[j];
         const unsigned a = row[c.a] & 15u, b = row[c.b] & 15u, wa = 128u - c.wb;
         for (size_t k = 0; k < 4; ++k)
             sums[4 * j + k] = static_cast<uint16_t>(t.bytes[k][a] * wa + t.bytes[k][b] * c.wb);
+        holds[j] = static_cast<uint16_t>(((colours >> a) | (colours >> b)) & 1);
     }
 }
 
-void DrawFiltered(const Scale& s, const PixelTable& t, const IndexRows& source, int first, int end,
-                  const PixelTarget& target) {
-    RowSums<uint16_t> sums;
-    for (auto& slot : sums.slot) slot.resize(4 * s.columns.size());
+DrawnColumns DrawFiltered(const Scale& s, const PixelTable& t, const IndexRows& source, int first, int end,
+                          const PixelTarget& target, DrawnColumns columns, uint16_t colours) {
+    thread_local RowSums<uint16_t> sums;
+    const size_t width = s.columns.size();
+    sums.Start(5 * width);
+    DrawnColumns drawn;
     for (int i = first; i < end; ++i) {
         const ScaleTap& r = s.rows[static_cast<size_t>(i)];
         const auto make = [&](int y) {
-            return [&, y](uint16_t* out) { HorizontalSums(s, t, RowOf(source, y), out); };
+            return [&, y](uint16_t* out) {
+                HorizontalSums(s, t, RowOf(source, y), columns.first, columns.end, colours, out);
+            };
         };
         const uint16_t* upper = sums.Of(r.a, r.b, make(r.a));
         const uint16_t* lower = sums.Of(r.b, r.a, make(r.b));
         uint8_t* out = TargetRow(target, i, 4);
         const uint32_t wa = 128u - r.wb;
-        for (size_t n = 0; n < 4 * s.columns.size(); ++n)
-            out[n] = static_cast<uint8_t>((upper[n] * wa + lower[n] * uint32_t{r.wb}) >> 14);
+        for (auto j = static_cast<size_t>(columns.first); j < static_cast<size_t>(columns.end); ++j) {
+            if (upper[4 * width + j] == 0 && lower[4 * width + j] == 0) continue;
+            for (size_t n = 4 * j; n < 4 * j + 4; ++n)
+                out[n] = static_cast<uint8_t>((upper[n] * wa + lower[n] * uint32_t{r.wb}) >> 14);
+            Widen(drawn, static_cast<int>(j), static_cast<int>(j) + 1);
+        }
     }
+    return drawn;
 }
 
 #ifdef MOLTIVAN_SSSE3
 // The horizontal sums of one source row, 8 vectors a group: byte k of the group's pixels 0 to 7 in
 // vector 2k, of pixels 8 to 15 in vector 2k + 1, 16 bits each.
 __attribute__((target("ssse3"))) void HorizontalSumsSsse3(const Scale& s, const PixelTable& t,
-                                                          const uint8_t* row, __m128i* sums) {
+                                                          const uint8_t* row, size_t from, size_t to,
+                                                          __m128i* sums) {
     const __m128i low = _mm_set1_epi8(0x0F);
     __m128i table[4];
     for (size_t k = 0; k < 4; ++k)
         table[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.bytes[k].data()));
-    for (const Scale::Group& g : s.groups) {
+    sums += 8 * from;
+    for (size_t n = from; n < to; ++n) {
+        const Scale::Group& g = s.groups[n];
         const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + g.base));
         const __m128i a = _mm_and_si128(
             _mm_shuffle_epi8(window, _mm_load_si128(reinterpret_cast<const __m128i*>(g.a.data()))), low);
@@ -209,42 +391,65 @@ __attribute__((target("ssse3"))) void StorePixels(const __m128i (&bytes)[4], uin
         std::memcpy(out, p, static_cast<size_t>(4 * pixels));
 }
 
-__attribute__((target("ssse3"))) void DrawFilteredSsse3(const Scale& s, const PixelTable& t,
-                                                        const IndexRows& source, int first, int end,
-                                                        const PixelTarget& target) {
-    RowSums<int16_t> sums; // 8 vectors of 8 a group
-    for (auto& slot : sums.slot) slot.resize(64 * s.groups.size());
-    const int groups = static_cast<int>(s.groups.size());
+// One output row from the sums of its two source rows, the groups [from, to) of it; with every
+// false only the groups whose source pixels hold one of the colours.
+__attribute__((target("ssse3"))) void MixRowSsse3(const Scale& s, const ScaleTap& r, const int16_t* upperSums,
+                                                  const int16_t* lowerSums, size_t from, size_t to,
+                                                  bool every, uint8_t* out, DrawnColumns& drawn) {
+    const size_t holds = 64 * s.groups.size();
+    const auto* upper = reinterpret_cast<const __m128i*>(upperSums) + 8 * from;
+    const auto* lower = reinterpret_cast<const __m128i*>(lowerSums) + 8 * from;
+    // (u * (128 - wb) + l * wb) >> 14 as (near + ((far - near) * w >> 7)) >> 7 with w <= 64 the weight
+    // of the farther row: the same result, since near * 128 is a multiple of 128, in four steps.
+    const bool lowerNear = r.wb > 64;
+    const int w = lowerNear ? 128 - r.wb : r.wb;
+    const __m128i weight = _mm_set1_epi16(static_cast<int16_t>(w == 64 ? 0 : w << 9));
+    const auto mix = [&](__m128i u, __m128i l) {
+        if (w == 0) return _mm_srli_epi16(u, 7);
+        const __m128i nearer = lowerNear ? l : u, apart = _mm_sub_epi16(lowerNear ? u : l, nearer);
+        const __m128i part = w == 64 ? _mm_srai_epi16(apart, 1) : _mm_mulhi_epi16(apart, weight);
+        return _mm_srli_epi16(_mm_add_epi16(nearer, part), 7);
+    };
+    for (size_t g = from; g < to; ++g, upper += 8, lower += 8) {
+        if (!every && upperSums[holds + g] == 0 && lowerSums[holds + g] == 0) continue;
+        __m128i bytes[4];
+        for (int k = 0; k < 4; ++k)
+            bytes[k] =
+                _mm_packus_epi16(mix(_mm_loadu_si128(upper + 2 * k), _mm_loadu_si128(lower + 2 * k)),
+                                 mix(_mm_loadu_si128(upper + 2 * k + 1), _mm_loadu_si128(lower + 2 * k + 1)));
+        const int x = 16 * static_cast<int>(g), pixels = std::min(16, s.width - x);
+        StorePixels(bytes, out + 4 * x, pixels);
+        Widen(drawn, x, x + pixels);
+    }
+}
+
+__attribute__((target("ssse3"))) DrawnColumns DrawFilteredSsse3(const Scale& s, const PixelTable& t,
+                                                                const IndexRows& source, int first, int end,
+                                                                const PixelTarget& target,
+                                                                DrawnColumns columns, uint16_t colours) {
+    // Per group 8 vectors of 8 sums, then per group whether its source pixels hold one of the colours.
+    thread_local RowSums<int16_t> sums;
+    const size_t groups = s.groups.size(), from = static_cast<size_t>(columns.first) / 16,
+                 to = (static_cast<size_t>(columns.end) + 15) / 16;
+    sums.Start(65 * groups);
+    const bool every = colours == 0xFFFF;
+    const std::array<uint8_t, 16> bytes = ColourBytes(colours);
+    DrawnColumns drawn;
     for (int i = first; i < end; ++i) {
         const ScaleTap& r = s.rows[static_cast<size_t>(i)];
         const auto make = [&](int y) {
             return [&, y](int16_t* out) {
-                HorizontalSumsSsse3(s, t, RowOf(source, y), reinterpret_cast<__m128i*>(out));
+                const uint8_t* row = RowOf(source, y);
+                HorizontalSumsSsse3(s, t, row, from, to, reinterpret_cast<__m128i*>(out));
+                for (size_t g = from; g < to && !every; ++g)
+                    out[64 * groups + g] = Holds16(row + s.groups[g].base, bytes);
             };
         };
-        const auto* upper = reinterpret_cast<const __m128i*>(sums.Of(r.a, r.b, make(r.a)));
-        const auto* lower = reinterpret_cast<const __m128i*>(sums.Of(r.b, r.a, make(r.b)));
-        uint8_t* out = TargetRow(target, i, 4);
-        // (u * (128 - wb) + l * wb) >> 14 as (near + ((far - near) * w >> 7)) >> 7 with w <= 64 the weight
-        // of the farther row: the same result, since near * 128 is a multiple of 128, in four steps.
-        const bool lowerNear = r.wb > 64;
-        const int w = lowerNear ? 128 - r.wb : r.wb;
-        const __m128i weight = _mm_set1_epi16(static_cast<int16_t>(w == 64 ? 0 : w << 9));
-        const auto mix = [&](__m128i u, __m128i l) {
-            if (w == 0) return _mm_srli_epi16(u, 7);
-            const __m128i nearer = lowerNear ? l : u, apart = _mm_sub_epi16(lowerNear ? u : l, nearer);
-            const __m128i part = w == 64 ? _mm_srai_epi16(apart, 1) : _mm_mulhi_epi16(apart, weight);
-            return _mm_srli_epi16(_mm_add_epi16(nearer, part), 7);
-        };
-        for (int g = 0; g < groups; ++g, upper += 8, lower += 8) {
-            __m128i bytes[4];
-            for (int k = 0; k < 4; ++k)
-                bytes[k] = _mm_packus_epi16(
-                    mix(_mm_loadu_si128(upper + 2 * k), _mm_loadu_si128(lower + 2 * k)),
-                    mix(_mm_loadu_si128(upper + 2 * k + 1), _mm_loadu_si128(lower + 2 * k + 1)));
-            StorePixels(bytes, out + 64 * g, std::min(16, s.width - 16 * g));
-        }
+        const int16_t* upper = sums.Of(r.a, r.b, make(r.a));
+        const int16_t* lower = sums.Of(r.b, r.a, make(r.b));
+        MixRowSsse3(s, r, upper, lower, from, to, every, TargetRow(target, i, 4), drawn);
     }
+    return drawn;
 }
 #endif
 
@@ -253,7 +458,7 @@ __attribute__((target("ssse3"))) void DrawFilteredSsse3(const Scale& s, const Pi
 Scale MakeScale(int sourceWidth, int sourceHeight, int width, int height) {
     Scale s;
     for (const int side : {sourceWidth, sourceHeight, width, height})
-        if (side <= 0 || side > kLargestSide) return s;
+        if (side <= 0 || side > kLargestScaleSide) return s;
     s.sourceWidth = sourceWidth, s.sourceHeight = sourceHeight, s.width = width, s.height = height;
     s.columns = AxisTaps(sourceWidth, width, s.factorX);
     s.rows = AxisTaps(sourceHeight, height, s.factorY);
@@ -267,6 +472,12 @@ Scale MakeScale(int sourceWidth, int sourceHeight, int width, int height) {
     } else {
         MakeGroups(s);
     }
+    // The nearest source column only grows across the rectangle.
+    s.nearestFrom.resize(static_cast<size_t>(sourceWidth) + 1);
+    for (int x = 0, j = 0; x <= sourceWidth; ++x) {
+        while (j < width && Nearest(s.columns[static_cast<size_t>(j)]) < x) ++j;
+        s.nearestFrom[static_cast<size_t>(x)] = j;
+    }
     return s;
 }
 
@@ -277,17 +488,21 @@ const Scale& ScaleFor(Scale& cached, int sourceWidth, int sourceHeight, int widt
     return cached;
 }
 
-void ScaleRows(const Scale& s, const PixelTable& t, const IndexRows& source, int first, int count,
-               const PixelTarget& target) {
+DrawnColumns ScaleRows(const Scale& s, const PixelTable& t, const IndexRows& source, int first, int count,
+                       const PixelTarget& target, const ScaleSpan& span) {
     const int end = std::min(first + std::max(count, 0), s.height);
     first = std::max(first, 0);
-    if (first >= end || target.pixels == nullptr || (source.row == nullptr && source.indices == nullptr))
-        return;
-    if (s.replicates || t.bytesPerPixel != 4) return DrawNearest(s, t, source, first, end, target);
+    const ScaleSpan part{std::max(span.first, 0), std::min(span.end, s.sourceWidth), span.colours};
+    if (first >= end || part.first >= part.end || target.pixels == nullptr ||
+        (source.row == nullptr && source.indices == nullptr))
+        return {};
+    if (s.replicates || t.bytesPerPixel != 4) return DrawNearest(s, t, source, first, end, target, part);
+    const DrawnColumns columns = OutputColumns(s, part.first, part.end);
 #ifdef MOLTIVAN_SSSE3
-    if (kHasSsse3 && !s.groups.empty()) return DrawFilteredSsse3(s, t, source, first, end, target);
+    if (kHasSsse3 && !s.groups.empty())
+        return DrawFilteredSsse3(s, t, source, first, end, target, columns, part.colours);
 #endif
-    DrawFiltered(s, t, source, first, end, target);
+    return DrawFiltered(s, t, source, first, end, target, columns, part.colours);
 }
 
 void OutputRows(const Scale& s, int first, int count, int& outFirst, int& outCount) {

@@ -38,10 +38,15 @@ struct Scale {
     std::vector<Group> groups;
     // For replication by SSSE3: the shuffles that spread 16 source indices over 16 * factorX.
     std::vector<std::array<uint8_t, 16>> spread;
+    // For drawing without filtering: for each source column x (and sourceWidth), the first output
+    // column whose nearest source column is x or further right.
+    std::vector<int> nearestFrom;
 };
 
+constexpr int kLargestScaleSide = 16384;
+
 // The scale of a source of sourceWidth x sourceHeight indices to a rectangle of width x height;
-// sizes up to 16384 on each side, an empty scale for anything else.
+// sizes up to kLargestScaleSide on each side, an empty scale for anything else.
 Scale MakeScale(int sourceWidth, int sourceHeight, int width, int height);
 // The scale kept in cached, made again when one of the sizes differs.
 const Scale& ScaleFor(Scale& cached, int sourceWidth, int sourceHeight, int width, int height);
@@ -62,9 +67,23 @@ struct PixelTarget {
     int x = 0, y = 0;          // the rectangle's top left corner in the buffer
 };
 
-// Draws output rows [first, first + count) of the rectangle; the rest of the buffer is not touched.
-void ScaleRows(const Scale& s, const PixelTable& t, const IndexRows& source, int first, int count,
-               const PixelTarget& target);
+// What of the source to draw again: the output pixels that show any of source columns
+// [first, end), and of those only the ones near a pixel of one of the colours (bit i for index i),
+// since the others show what they showed; the default is every pixel.
+struct ScaleSpan {
+    int first = 0, end = kLargestScaleSide;
+    uint16_t colours = 0xFFFF;
+};
+
+// The output columns [first, end) drawn in at least one row; first == end when none were.
+struct DrawnColumns {
+    int first = 0, end = 0;
+};
+
+// Draws output rows [first, first + count) of the rectangle, of them the part the span asks for;
+// the rest of the buffer is not touched.
+DrawnColumns ScaleRows(const Scale& s, const PixelTable& t, const IndexRows& source, int first, int count,
+                       const PixelTarget& target, const ScaleSpan& span = {});
 // The output rows that show any of source rows [first, first + count): [outFirst, outFirst + outCount).
 void OutputRows(const Scale& s, int first, int count, int& outFirst, int& outCount);
 

@@ -240,16 +240,21 @@ std::bitset<kScreenHeight> TakeChangedRows(Vga& vga, ChangedColumns* columns) {
         }
         if (vga.recoloured == 0) continue;
         int first = kColumnBands, last = -1;
-        for (int band = 0; band < kColumnBands; ++band)
+        unsigned held = 0;
+        for (int band = 0; band < kColumnBands; ++band) {
+            held |= vga.rowColours[y][static_cast<size_t>(band)];
             if (vga.rowColours[y][static_cast<size_t>(band)] & vga.recoloured) {
                 first = std::min(first, band);
                 last = band;
             }
+        }
         if (last < 0) continue;
         changed.set(y);
+        // A row that holds recoloured colours only shows something new in every pixel.
         if (columns)
             (*columns)[y] = {static_cast<int16_t>(8 * kBandBytes * first),
-                             static_cast<int16_t>(8 * kBandBytes * (last + 1))};
+                             static_cast<int16_t>(8 * kBandBytes * (last + 1)),
+                             (held & ~unsigned{vga.recoloured}) == 0 ? uint16_t{0xFFFF} : vga.recoloured};
     }
     vga.changedRows.reset();
     vga.recoloured = 0;

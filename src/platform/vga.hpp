@@ -32,10 +32,12 @@ Rgb GetColourRegister(const Machine& m, int index);
 
 uint8_t PixelColour(const Vga& vga, int x, int y);
 
-// The pixel columns [first, end) of a changed row that changed: a written row changed whole, a
-// recoloured one over the bands of columns that hold the colour.
+// The pixel columns [first, end) of a changed row that changed, and the colours whose pixels there
+// show something new: a written row changed whole, in every colour; a recoloured one over the bands
+// of columns that hold the colour, in the recoloured colours only (bit i for register i).
 struct ColumnSpan {
     int16_t first = 0, end = kScreenWidth;
+    uint16_t colours = 0xFFFF;
     bool operator==(const ColumnSpan&) const = default;
 };
 using ChangedColumns = std::array<ColumnSpan, kScreenHeight>;

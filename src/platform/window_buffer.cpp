@@ -5,23 +5,6 @@
 
 namespace mv {
 
-namespace {
-
-// Source rows seen from a column on: the part of a row that a band of columns scales from.
-struct ColumnsFrom {
-    const IndexRows* rows;
-    int first;
-};
-
-const uint8_t* RowFromColumn(void* context, int y) {
-    const auto& c = *static_cast<const ColumnsFrom*>(context);
-    const uint8_t* row = c.rows->row ? c.rows->row(c.rows->context, y)
-                                     : c.rows->indices + static_cast<std::ptrdiff_t>(y) * c.rows->pitch;
-    return row + c.first;
-}
-
-} // namespace
-
 ScreenRows TakeRowsToDraw(Machine& m, ShownScreen& shown, ChangedColumns& columns) {
     ScreenRows rows = TakeChangedRows(m.vga, &columns);
     ScreenRows pointerRows;
@@ -86,9 +69,10 @@ void DrawRows(BufferScales& s, const PixelTable& t, const IndexPicture& picture,
 
 bool DrawColumns(BufferScales& s, const PixelTable& t, const IndexPicture& picture, const ScreenRows& rows,
                  const ChangedColumns& columns, const WindowBuffer& buffer) {
+    if (picture.height > kScreenHeight) return false;
     const PictureRect r = FitPicture(buffer.width, buffer.height);
     const Scale& scale = ScaleFor(s.scale, picture.width, picture.height, r.w, r.h);
-    if (!scale.replicates || picture.height > kScreenHeight) return false;
+    const PixelTarget target{buffer.pixels, buffer.pitch, r.x, r.y};
     s.drawn.clear();
     for (int y = 0; y < picture.height;) {
         const ColumnSpan span = columns[static_cast<size_t>(y)];
@@ -100,17 +84,12 @@ bool DrawColumns(BufferScales& s, const PixelTable& t, const IndexPicture& pictu
         while (end < picture.height && rows.test(static_cast<size_t>(end)) &&
                columns[static_cast<size_t>(end)] == span)
             ++end;
-        const int first = std::max<int>(span.first, 0),
-                  width = std::min<int>(span.end, picture.width) - first;
-        Scale& cached = s.partScales[static_cast<size_t>(
-            std::clamp((width - 1) / (8 * kBandBytes), 0, kColumnBands - 1))];
-        const Scale& part = ScaleFor(cached, width, picture.height, width * scale.factorX, r.h);
-        ColumnsFrom from{&picture.rows, first};
-        const PixelTarget target{buffer.pixels, buffer.pitch, r.x + first * scale.factorX, r.y};
-        ScaleRows(part, t, {nullptr, 0, RowFromColumn, &from}, y * scale.factorY, (end - y) * scale.factorY,
-                  target);
-        s.drawn.push_back(
-            {target.x, r.y + y * scale.factorY, width * scale.factorX, (end - y) * scale.factorY});
+        int outFirst = 0, outCount = 0;
+        OutputRows(scale, y, end - y, outFirst, outCount);
+        const DrawnColumns drawn = ScaleRows(scale, t, picture.rows, outFirst, outCount, target,
+                                             {span.first, span.end, span.colours});
+        if (drawn.first < drawn.end)
+            s.drawn.push_back({r.x + drawn.first, r.y + outFirst, drawn.end - drawn.first, outCount});
         y = end;
     }
     return true;

@@ -66,11 +66,10 @@ struct WindowBuffer {
     int pitch = 0, width = 0, height = 0;
 };
 
-// The scales a window keeps from one frame to the next, and what the last drawing touched.
+// The scale a window keeps from one frame to the next, and what the last drawing touched.
 struct BufferScales {
     Scale scale;
-    std::array<Scale, kColumnBands> partScales; // for bands of columns, one for each width
-    std::vector<PictureRect> drawn;             // the buffer's rectangles the last call drew
+    std::vector<PictureRect> drawn; // the buffer's rectangles the last call drew
 };
 
 // Draws the given rows of the picture (every row when everything) where FitPicture places it in the
@@ -78,9 +77,11 @@ struct BufferScales {
 // shows two source rows) are drawn as one rectangle.
 void DrawRows(BufferScales& s, const PixelTable& t, const IndexPicture& picture, const ScreenRows& rows,
               bool everything, const WindowBuffer& buffer);
-// As DrawRows where only columns [first, end) of each row changed. At a whole factor each pixel is
-// repeated, so a band of columns scaled alone gives the pixels of the whole row; false, nothing drawn,
-// when the picture's scale is not a whole one.
+// As DrawRows where only columns [first, end) of each row changed, in its span's colours: only the
+// output pixels that show those columns (between whole factors with their filtered neighbours) are
+// drawn, and of a recoloured row only the pieces near a pixel of a recoloured colour, each run of
+// rows with one span as the rectangle of what it drew. False, nothing drawn, for a picture taller
+// than the screen.
 bool DrawColumns(BufferScales& s, const PixelTable& t, const IndexPicture& picture, const ScreenRows& rows,
                  const ChangedColumns& columns, const WindowBuffer& buffer);
 

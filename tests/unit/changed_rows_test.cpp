@@ -119,7 +119,7 @@ TEST(ChangedRows, ARegisterCountsForTheColoursARowHoldsWhenTaken) {
     EXPECT_EQ(Describe(mv::TakeChangedRows(m.vga)), "50 101-119");
 }
 
-TEST(ChangedRows, ARegisterChangeRecoloursOnlyTheBandsOfColumnsHoldingIt) {
+TEST(ChangedRows, ARegisterChangeRecoloursOnlyTheBandsOfColumnsHoldingItInThatColour) {
     struct Case {
         const char* what;
         int index;
@@ -127,12 +127,12 @@ TEST(ChangedRows, ARegisterChangeRecoloursOnlyTheBandsOfColumnsHoldingIt) {
         mv::ColumnSpan span;
     };
     const std::vector<Case> cases = {
-        {"a colour across the whole row", 5, 110, {0, 640}},
-        {"a colour in the left half", 9, 205, {0, 320}},
-        {"black beside it, in the right half", 0, 205, {320, 640}},
-        {"a colour in the right half only, as the description pane", 13, 305, {320, 640}},
-        {"a colour in one band", 3, 400, {80, 160}},
-        {"a colour at both ends of a row", 6, 450, {0, 640}},
+        {"the only colour a row holds: every pixel of it", 5, 110, {0, 640, 0xFFFF}},
+        {"a colour in the left half", 9, 205, {0, 320, 1 << 9}},
+        {"black beside it, in the right half", 0, 205, {320, 640, 1 << 0}},
+        {"a colour in the right half only, as the description pane", 13, 305, {320, 640, 1 << 13}},
+        {"a colour in one band", 3, 400, {80, 160, 1 << 3}},
+        {"a colour at both ends of a row", 6, 450, {0, 640, 1 << 6}},
     };
     for (const Case& c : cases) {
         mv::Machine m;

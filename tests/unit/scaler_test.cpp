@@ -1,7 +1,8 @@
 // The one-pass scaler against the two steps it replaces (the picture enlarged by a whole factor, then
 // shrunk by SDL_SoftStretchLinear), on full screens, windows and the console's 640 x 400 stretched to
 // 4:3; whole factors as plain repetition in every pixel size; a redraw of only the rows that show
-// changed source rows giving the whole new picture; nothing written outside the rectangle.
+// changed source rows, or of a span of columns in recoloured colours, giving the whole new picture;
+// nothing written outside the rectangle.
 #include "platform/picture_fit.hpp"
 #include "platform/pixel_rows.hpp"
 #include "platform/scaler.hpp"
@@ -214,6 +215,70 @@ TEST(Scaler, RedrawingTheRowsOfChangedRowsGivesTheWholeNewPicture) {
         }
         mv::ScaleRows(scale, table, after.Rows(), 0, h, whole.Target());
         EXPECT_EQ(partly.bytes, whole.bytes) << w << " x " << h;
+    }
+}
+
+// After a change of two colours that only the right half holds, as the description pane's
+// cross-fade, a host draws the span of columns in those colours alone: the window must hold the
+// whole new picture, the pixels away from the span and from those colours untouched, and the
+// columns said to be drawn must hold every pixel that changed.
+TEST(Scaler, DrawingASpanInItsRecolouredColoursGivesTheWholeNewPicture) {
+    std::mt19937 random(17);
+    Indices p{640, 480, std::vector<uint8_t>(640 * 480)};
+    constexpr uint8_t kOthers[] = {0, 1, 2, 3, 7, 8, 9, 10, 11, 12};
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            uint8_t c = kOthers[random() % 10];
+            if (x >= 320 && y >= 40 && y < 440) {
+                const bool text = x >= 336 && x < 600 && (y / 8) % 2 == 0 && (y < 200 || y >= 216);
+                c = text && random() % 4 == 0 ? (random() % 2 ? 5 : 13) : 4;
+            }
+            p.at[static_cast<size_t>(y) * 640 + x] = static_cast<uint8_t>(c | (random() & 0xF0));
+        }
+    std::array<uint32_t, 16> colours = Colours(21);
+    const mv::PixelTable before = mv::MakePixelTable(colours, 4);
+    colours[5] ^= 0x00A0B0C0u, colours[13] ^= 0x00302010u;
+    const mv::PixelTable after = mv::MakePixelTable(colours, 4);
+    const mv::ScaleSpan span{320, 640, (1 << 5) | (1 << 13)};
+    constexpr uint32_t kJunk = 0x5A5A5A5Au;
+    for (const auto& [w, h] : {std::pair{1024, 768}, std::pair{1440, 1080}, std::pair{1280, 960},
+                               std::pair{1920, 1440}, std::pair{640, 480}, std::pair{500, 375}}) {
+        const mv::Scale scale = mv::MakeScale(640, 480, w, h);
+        mv::Scale plain = scale;
+        plain.groups.clear(), plain.spread.clear();
+        for (const mv::Scale* s : {&scale, const_cast<const mv::Scale*>(&plain)}) {
+            const std::string what =
+                std::to_string(w) + " x " + std::to_string(h) + (s == &plain ? ", plain" : "");
+            Buffer partly(w, h, 4), old(w, h, 4), whole(w, h, 4);
+            mv::ScaleRows(*s, before, p.Rows(), 0, h, partly.Target());
+            mv::ScaleRows(*s, before, p.Rows(), 0, h, old.Target());
+            mv::ScaleRows(*s, after, p.Rows(), 0, h, whole.Target());
+            // Junk where nothing may be drawn: left of the span, and the rows that show only the
+            // pane's plain rows 200 to 215.
+            int pureFirst = 0, pureCount = 0;
+            mv::OutputRows(*s, 201, 14, pureFirst, pureCount);
+            const auto junked = [&](int x, int y) {
+                return x < w / 2 - 2 || (y >= pureFirst && y < pureFirst + pureCount);
+            };
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (junked(x, y))
+                        std::memcpy(partly.bytes.data() +
+                                        static_cast<size_t>(y + Buffer::kMargin) * partly.Pitch() +
+                                        4 * (x + Buffer::kMargin),
+                                    &kJunk, 4);
+            const mv::DrawnColumns drawn = mv::ScaleRows(*s, after, p.Rows(), 0, h, partly.Target(), span);
+            int wrong = 0, missed = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    wrong += partly.Pixel(x, y) != (junked(x, y) ? kJunk : whole.Pixel(x, y));
+                    missed += old.Pixel(x, y) != whole.Pixel(x, y) && (x < drawn.first || x >= drawn.end);
+                }
+            EXPECT_EQ(wrong, 0) << what;
+            EXPECT_EQ(missed, 0) << what;
+            EXPECT_LT(drawn.first, drawn.end) << what;
+            EXPECT_TRUE(partly.MarginIntact()) << what;
+        }
     }
 }
 
