@@ -20,7 +20,9 @@
 # subject at every size in the first round (the browser, and the wave animation); FIGURES_RESULTS: a
 # file for every single figure, tab-separated (round, size, subject, figure, value); FIGURES_PRESENTERS:
 # the presenters measured ("gpu surface"); FIGURES_BEFORE: another build, whose surface presenter is
-# measured beside them as the subject "before".
+# measured beside them as the subject "before"; FIGURES_WINDOWS: the tree of a Windows build
+# (scripts/windows.sh's DIR/tree), whose moltivan.exe is measured under Wine beside them as the
+# subject "wine" (its CPU with that of its wineserver, in a Wine prefix of its own).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: window_cpu.sh BUILD_DIR [SECONDS]}" && pwd)
@@ -52,6 +54,8 @@ touch "$results"
 presenters=${FIGURES_PRESENTERS:-gpu surface}
 grep -q "moltivan: %s presenter" "$build/moltivan" || presenters=gpu
 before=${FIGURES_BEFORE:+$(cd "$FIGURES_BEFORE" && pwd)}
+windows=${FIGURES_WINDOWS:+$(cd "$FIGURES_WINDOWS" && pwd)}
+server="" # the wineserver of the subject "wine", whose CPU counts with the program's
 loads="$work/loads.txt"
 surface_skip="skipped: this build has one presenter (no MOLTIVAN_PRESENTER), measured as moltivan-gpu"
 dosbox_skip=""
@@ -79,14 +83,21 @@ start_xvfb() { # screen
 
 hz=$(getconf CLK_TCK)
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2> /dev/null; }
+subject_ticks() { # the subject's, with its wineserver's
+  local a b
+  a=$(ticks "$pid") || return
+  [ -n "$a" ] || return
+  b=$([ -n "$server" ] && ticks "$server")
+  echo $((a + ${b:-0}))
+}
 # measure ROUND SIZE SUBJECT FIGURE COMMAND...: CPU of the subject and of Xvfb while COMMAND runs.
 measure() {
   local round=$1 size=$2 subject=$3 figure=$4 a x start elapsed b
   shift 4
-  a=$(ticks "$pid") x=$(ticks "$xvfb") start=$(date +%s%N)
+  a=$(subject_ticks) x=$(ticks "$xvfb") start=$(date +%s%N)
   "$@"
   elapsed=$(($(date +%s%N) - start))
-  b=$(ticks "$pid")
+  b=$(subject_ticks)
   [ -n "$a" ] && [ -n "$b" ] || { echo "  $subject ended during $figure"; return; }
   awk -v r="$round" -v s="$size" -v w="$subject" -v f="$figure" -v t=$((b - a)) -v xt=$(($(ticks "$xvfb") - x)) \
     -v e="$elapsed" -v hz="$hz" 'BEGIN {
@@ -184,6 +195,51 @@ moltivan_figures() { # round size presenter [build]
   stop_subject
 }
 
+# The Windows build's window under Wine, driven as moltivan's; its settings from variables alone.
+wine_figures() { # round size
+  local round=$1 size=$2 subject=wine full=0 p
+  case $size in full*) full=1 ;; esac
+  rm -rf "$work/window"
+  mkdir -p "$work/window"
+  cp "$archive" "$work/window/"
+  export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # A prefix made on the display it is used with; Wine's desktop keeps the display it began with.
+  [ -d "$WINEPREFIX" ] && wineserver -k 2> /dev/null
+  [ -d "$WINEPREFIX" ] || wineboot -i > "$work/wineboot.log" 2>&1
+  (cd "$work/window" && exec env -u MOLTIVAN_SCALE MOLTIVAN_FULLSCREEN=$full "$windows/wine-run" \
+    "$windows/moltivan.exe" q < "$work/keys" > "$work/window.txt" 2> "$work/window-err.txt") &
+  pid=$!
+  find_window '^moltivan$' || { echo "  no moltivan.exe window: $(tail -1 "$work/window-err.txt")"; pid=""; return; }
+  for p in $(pgrep -x 'wineserver(64)?'); do
+    tr '\0' '\n' < "/proc/$p/environ" 2> /dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && server=$p
+  done
+  [ "$round" = 1 ] && echo "  wine at $size: window $(window_size); wineserver ${server:-not found}"
+  sleep 2
+  measure "$round" "$size" "$subject" idle sleep "$idle_seconds"
+  measure "$round" "$size" "$subject" fades fades
+  shot "$subject-$size-browser"
+  xdotool key --delay 100 Home Down Down Down Down Down Down Down Return
+  sleep 1
+  xdotool key --delay 100 Down Return
+  sleep 1
+  measure "$round" "$size" "$subject" waves sleep "$seconds"
+  shot "$subject-$size-waves"
+  xdotool key --delay 300 space Escape
+  sleep 1
+  xdotool key --delay 100 Home Down Down Down Down Down Down Return Down Return Down
+  sleep 1
+  measure "$round" "$size" "$subject" pictures pictures
+  peak "$round" "$size" "$subject"
+  xdotool key Escape
+  sleep 1
+  xdotool key Escape
+  sleep 1
+  xdotool key space # the window stays on the closing console until a key
+  stop_subject
+  server=""
+  wineserver -k 2> /dev/null
+}
+
 dosbox_figures() { # round size
   local round=$1 size=$2 subject=dosbox full=false scaler=normal1x
   case $size in
@@ -268,6 +324,7 @@ for round in $(seq "$rounds"); do
     fi
     for presenter in $presenters; do moltivan_figures "$round" "$size" "$presenter"; done
     [ -n "$before" ] && moltivan_figures "$round" "$size" surface "$before"
+    [ -n "$windows" ] && wine_figures "$round" "$size"
     [ -z "$dosbox_skip" ] && dosbox_figures "$round" "$size"
   done
 done
@@ -292,11 +349,11 @@ echo "Load average (1, 5, 15 minutes) at the start of each round: $(paste -sd';'
 printf '%-22s %-18s %-18s %-18s %-18s %-18s %-16s %-16s %-16s %s\n' size subject idle cross-fades pictures waves \
   "Xvfb, fades" "Xvfb, pictures" "Xvfb, waves" "peak MB"
 for size in $sizes; do
-  for subject in moltivan-gpu moltivan-surface ${before:+before} dosbox; do
+  for subject in moltivan-gpu moltivan-surface ${before:+before} ${windows:+wine} dosbox; do
     skip=""
     [ "$subject" = dosbox ] && skip=$dosbox_skip
     [ "$subject" = moltivan-surface ] && [ "$presenters" = gpu ] && skip=$surface_skip
-    case " $presenters " in *" ${subject#moltivan-} "*) ;; *) [ "$subject" != dosbox ] && skip="not measured (FIGURES_PRESENTERS)" ;; esac
+    case " $presenters " in *" ${subject#moltivan-} "*) ;; *) [ "${subject#moltivan-}" != "$subject" ] && skip="not measured (FIGURES_PRESENTERS)" ;; esac
     if [ -n "$skip" ]; then
       printf '%-22s %-18s %s\n' "$(label_of "$size")" "$subject" "$skip"
       continue
@@ -312,7 +369,8 @@ done
 echo
 echo "Ratios of the medians (idle, cross-fades, pictures, waves, peak memory)"
 for size in $sizes; do
-  for pair in "moltivan-surface dosbox" "moltivan-gpu dosbox" "moltivan-gpu moltivan-surface" ${before:+"moltivan-surface before"}; do
+  for pair in "moltivan-surface dosbox" "moltivan-gpu dosbox" "moltivan-gpu moltivan-surface" ${before:+"moltivan-surface before"} \
+    ${windows:+"wine moltivan-surface"}; do
     read -r a b <<< "$pair"
     line=""
     for figure in idle fades pictures waves peak; do line="$line $(ratio "$(median "$size" "$a" "$figure")" "$(median "$size" "$b" "$figure")")"; done

@@ -58,7 +58,12 @@ done
 cat fuzz/archive.dict fuzz/session.dict >"$build/session.dict"
 
 # The targets' folders and exports in memory where there is such a place: each export ends with fsync.
-[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
+# One folder for the whole run, removed at its end: a target's process leaves its own folder behind.
+memory=/tmp
+[ -d /dev/shm ] && [ -w /dev/shm ] && memory=/dev/shm
+TMPDIR=$(mktemp -d "$memory/moltivan-fuzz.XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 status=0
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
