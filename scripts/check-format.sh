@@ -2,9 +2,10 @@
 # The format check: fails, naming the lines, when a tracked C++ source differs from what clang-format
 # makes of it, when shellcheck finds fault with a script of scripts/ or tests/, or when clang-tidy
 # finds a function too long or too involved (.clang-tidy) in a C++ file of src/, apps/ or tools/
-# that the change touches: against the merge base with main, or the last commit when that is all
-# there is (as in CI's fresh clone of main). MOLTIVAN_TIDY_BUILD names a configured build for
-# clang-tidy's compile commands (build-test unless set; configured with the test preset if missing).
+# that the change touches and the build compiles: against the merge base with main, or the last
+# commit when that is all there is (as in CI's fresh clone of main). MOLTIVAN_TIDY_BUILD names a
+# configured build for clang-tidy's compile commands (build-test unless set; configured with the
+# test preset if missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if git rev-parse --is-inside-work-tree > /dev/null 2>&1; then
@@ -21,12 +22,14 @@ if [ -z "$base" ] || [ "$base" = "$(git rev-parse HEAD)" ]; then
   base=$(git rev-parse --verify --quiet HEAD~1 || true)
 fi
 [ -n "$base" ] || exit 0
-# The web and Windows hosts need Emscripten's and Windows' headers, which a native build does not have.
-mapfile -t changed < <(git diff --name-only --diff-filter=AMR "$base" -- 'src/*.cpp' 'apps/*.cpp' 'tools/*.cpp' |
-  grep -v -e '^src/platform/web/' -e '^apps/moltivan_web\.cpp$' -e '^src/platform/win32/' -e '^apps/moltivan_windows\.cpp$' || true)
+mapfile -t changed < <(git diff --name-only --diff-filter=AMR "$base" -- 'src/*.cpp' 'apps/*.cpp' 'tools/*.cpp')
 [ ${#changed[@]} -gt 0 ] || exit 0
 build=${MOLTIVAN_TIDY_BUILD:-build-test}
 [ -f "$build/compile_commands.json" ] || cmake --preset test -B "$build" > /dev/null
+# Only what this build compiles: a host whose headers it lacks (Emscripten's, Windows') is not in it.
+mapfile -t changed < <(printf '%s\n' "${changed[@]}" |
+  grep -Fx -f <(sed -n "s|^ *\"file\": \"$PWD/\(.*\)\",\?$|\1|p" "$build/compile_commands.json") || true)
+[ ${#changed[@]} -gt 0 ] || exit 0
 report=$(printf '%s\0' "${changed[@]}" |
   xargs -0 -n 4 -P "$(nproc)" clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option 2>/dev/null || true)
 found=$(grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): ' <<< "$report" | sed "s|^$PWD/||" || true)

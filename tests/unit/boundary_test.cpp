@@ -1,5 +1,7 @@
 // The core reaches files, clocks, the terminal, SDL and the browser only through src/platform/, and
-// each folder of src/ includes only the layers below it (the table in Layers()).
+// each folder of src/ includes only the layers below it (the layer table of docs/design.md).
+
+#include "design_page.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -136,44 +137,16 @@ std::vector<std::string> Findings(const std::string& source) {
     return found;
 }
 
-// Which folder of src/ may include which ("" is src/ itself: program.hpp, layout.hpp). A folder may
-// always include its own headers. A new folder gets a row here, and docs/design.md names it.
-struct Layer {
-    const char* folder;
-    std::vector<std::string_view> mayInclude;
-    const char* instead; // what to do instead of an include the row does not allow
-};
-
-const std::vector<Layer>& Layers() {
-    static const std::vector<Layer> layers = {
-        {"platform", {}, "the machine model knows nothing of the program: pass plain values in"},
-        {"platform/headless", {"platform"}, "a host sees the machine model alone"},
-        {"platform/terminal", {"platform"}, "the terminal sees the machine model alone"},
-        {"platform/sdl", {"platform", "platform/terminal"}, "a host sees the machine model alone"},
-        {"platform/web", {"platform"}, "a host sees the machine model alone"},
-        {"platform/win32", {"platform"}, "a host sees the machine model alone"},
-        {"",
-         {"platform", "archive/format.hpp", "archive/records.hpp"},
-         "the program's state and layout are plain data over the machine and the archive's records"},
-        {"input",
-         {"", "platform"},
-         "the pointer device reads the driver alone: pass run facts in as arguments"},
-        {"archive", {"", "platform"}, "the archive code takes what it needs of the browser as arguments"},
-        {"export",
-         {"", "platform", "archive"},
-         "exports write entries: pass the caller's facts as arguments"},
-        {"screens", {"", "platform", "archive", "input"}, "a full screen draws itself: pass values in"},
-        {"viewers",
-         {"", "platform", "archive", "input", "export", "screens", "run/browser.hpp"},
-         "the viewers run below the browser (they only redraw its frame and list when a full-screen "
-         "picture closes): put what both use into a lower layer, as archive/palette.hpp and layout.hpp"},
-        {"run", {"", "platform", "archive", "input", "export", "screens", "viewers"}, "run is the top"},
-    };
+// Which folder of src/ may include which: the layer table of docs/design.md. A folder may always
+// include its own headers; a new folder gets a row there.
+const std::vector<design_page::LayerRow>& Layers() {
+    static const std::vector<design_page::LayerRow> layers =
+        design_page::LayerRows(design_page::ReadText(fs::path(MOLTIVAN_SOURCE_DIR) / "docs/design.md"));
     return layers;
 }
 
-const Layer* LayerOf(const std::string& folder) {
-    for (const Layer& l : Layers())
+const design_page::LayerRow* LayerOf(const std::string& folder) {
+    for (const design_page::LayerRow& l : Layers())
         if (folder == l.folder) return &l;
     return nullptr;
 }
@@ -188,8 +161,8 @@ std::vector<std::string> LayerFindings(const std::string& path, const std::strin
     std::vector<std::string> found;
     const std::string folder = FolderOf(path);
     const std::string shown = folder.empty() ? "src/" : "src/" + folder + "/";
-    const Layer* layer = LayerOf(folder);
-    if (!layer) return {"0: " + shown + " has no row in the layer table; add one to Layers()"};
+    const design_page::LayerRow* layer = LayerOf(folder);
+    if (!layer) return {"0: " + shown + " has no row in the layer table; add one to docs/design.md"};
     static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
     std::istringstream raw(source);
     std::string line;
@@ -199,12 +172,12 @@ std::vector<std::string> LayerFindings(const std::string& path, const std::strin
         const std::string target = m[1].str(), targetFolder = FolderOf(target);
         if (targetFolder == folder) continue;
         bool allowed = false;
-        for (std::string_view may : layer->mayInclude)
+        for (const std::string& may : layer->mayInclude)
             allowed = allowed || may == targetFolder || may == target;
         if (allowed) continue;
         std::string may;
-        for (std::string_view f : layer->mayInclude)
-            may += (may.empty() ? "" : ", ") + std::string(f.empty() ? "src/" : f);
+        for (const std::string& f : layer->mayInclude)
+            may += (may.empty() ? "" : ", ") + (f.empty() ? "src/" : f);
         found.push_back(std::to_string(number) + ": includes " + target + "; " + shown + " may use " +
                         (may.empty() ? "only its own headers" : may) + " - " + layer->instead);
     }
@@ -298,6 +271,20 @@ TEST(LayerTable, FlagsAPlantedIncludeAndNamesWhatToUseInstead) {
     const auto unknown = LayerFindings("gadgets/x.cpp", "");
     ASSERT_EQ(unknown.size(), 1u);
     EXPECT_NE(unknown[0].find("no row in the layer table"), std::string::npos);
+}
+
+// A cell the page's table cannot be read from would allow or forbid the wrong includes quietly.
+TEST(LayerTable, ThePageTableIsReadAndNamesOnlyItsOwnRows) {
+    ASSERT_NE(LayerOf("platform"), nullptr);
+    EXPECT_TRUE(LayerOf("platform")->mayInclude.empty());
+    ASSERT_NE(LayerOf("run"), nullptr);
+    EXPECT_EQ(LayerOf("run")->instead, "run is the top");
+    for (const design_page::LayerRow& row : Layers()) {
+        EXPECT_FALSE(row.instead.empty()) << row.folder;
+        for (const std::string& may : row.mayInclude)
+            EXPECT_TRUE(LayerOf(may) || (LayerOf(FolderOf(may)) && may.ends_with(".hpp")))
+                << "src/" << row.folder << " may include " << may << ", which is no row of the table";
+    }
 }
 
 TEST(LayerTable, EveryFileOfSrcKeepsToIt) {

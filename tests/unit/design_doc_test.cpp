@@ -1,13 +1,12 @@
 // docs/design.md and the README's Layout section describe the tree as it is: every path they name
 // exists, and every folder of src/ is named in both.
 
+#include "design_page.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -16,22 +15,8 @@ namespace fs = std::filesystem;
 
 const fs::path kRoot = MOLTIVAN_SOURCE_DIR;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The paths in backticks that start with a top-level folder of the repository.
-std::set<std::string> NamedPaths(const std::string& text) {
-    static const std::regex path(
-        R"(`((src|apps|tools|tests|docs|assets|fuzz|benchmarks|scripts|packaging)(/[^`\s]*)?)`)");
-    std::set<std::string> named;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), path); it != std::sregex_iterator(); ++it)
-        named.insert((*it)[1].str());
-    return named;
-}
+using design_page::NamedPaths;
+using design_page::ReadText;
 
 // Every folder of src/, as "src/x/y/".
 std::set<std::string> SourceFolders() {
