@@ -154,22 +154,10 @@ mkfifo "$work/keys"
 sleep 100000 > "$work/keys" &
 feeder=$!
 
-moltivan_figures() { # round size presenter [build]
-  local round=$1 size=$2 subject="moltivan-$3" chosen program="${4:-$build}/moltivan"
-  [ -n "${4:-}" ] && subject=before
-  rm -rf "$work/window"
-  mkdir -p "$work/window"
-  cp "$archive" "$work/window/"
-  # A settings file or variable of the user's must not change the window.
-  local full=0
-  case $size in full*) full=1 ;; esac
-  (cd "$work/window" && exec env -u MOLTIVAN_SCALE XDG_CONFIG_HOME="$work/config" MOLTIVAN_FULLSCREEN=$full \
-    MOLTIVAN_PRESENTER="$3" MOLTIVAN_VERBOSE=1 "$program" q < "$work/keys" > "$work/window.txt" \
-    2> "$work/window-err.txt") &
-  pid=$!
-  find_window '^moltivan$' || { echo "  no moltivan window: $(cat "$work/window-err.txt")"; pid=""; return; }
-  chosen=$(tr -d "\r" < "$work/window-err.txt" | grep -i -m1 presenter)
-  [ "$round" = 1 ] && echo "  $subject at $size: window $(window_size); ${chosen:-the build prints no presenter}"
+# The spans of one run of the program's window, the same for the Linux and the Windows build: idle,
+# cross-fades, waves and picture fades, then the peak memory.
+program_spans() { # round size subject
+  local round=$1 size=$2 subject=$3
   sleep 2 # the fade-in and the first description
   measure "$round" "$size" "$subject" idle sleep "$idle_seconds"
   measure "$round" "$size" "$subject" fades fades
@@ -189,6 +177,25 @@ moltivan_figures() { # round size presenter [build]
   measure "$round" "$size" "$subject" pictures pictures
   shot "$subject-$size-picture"
   peak "$round" "$size" "$subject"
+}
+
+moltivan_figures() { # round size presenter [build]
+  local round=$1 size=$2 subject="moltivan-$3" chosen program="${4:-$build}/moltivan"
+  [ -n "${4:-}" ] && subject=before
+  rm -rf "$work/window"
+  mkdir -p "$work/window"
+  cp "$archive" "$work/window/"
+  # A settings file or variable of the user's must not change the window.
+  local full=0
+  case $size in full*) full=1 ;; esac
+  (cd "$work/window" && exec env -u MOLTIVAN_SCALE XDG_CONFIG_HOME="$work/config" MOLTIVAN_FULLSCREEN=$full \
+    MOLTIVAN_PRESENTER="$3" MOLTIVAN_VERBOSE=1 "$program" q < "$work/keys" > "$work/window.txt" \
+    2> "$work/window-err.txt") &
+  pid=$!
+  find_window '^moltivan$' || { echo "  no moltivan window: $(cat "$work/window-err.txt")"; pid=""; return; }
+  chosen=$(tr -d "\r" < "$work/window-err.txt" | grep -i -m1 presenter)
+  [ "$round" = 1 ] && echo "  $subject at $size: window $(window_size); ${chosen:-the build prints no presenter}"
+  program_spans "$round" "$size" "$subject"
   xdotool key Escape
   sleep 1
   xdotool key Escape
@@ -214,22 +221,7 @@ wine_figures() { # round size
     tr '\0' '\n' < "/proc/$p/environ" 2> /dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && server=$p
   done
   [ "$round" = 1 ] && echo "  wine at $size: window $(window_size); wineserver ${server:-not found}"
-  sleep 2
-  measure "$round" "$size" "$subject" idle sleep "$idle_seconds"
-  measure "$round" "$size" "$subject" fades fades
-  shot "$subject-$size-browser"
-  xdotool key --delay 100 Home Down Down Down Down Down Down Down Return
-  sleep 1
-  xdotool key --delay 100 Down Return
-  sleep 1
-  measure "$round" "$size" "$subject" waves sleep "$seconds"
-  shot "$subject-$size-waves"
-  xdotool key --delay 300 space Escape
-  sleep 1
-  xdotool key --delay 100 Home Down Down Down Down Down Down Return Down Return Down
-  sleep 1
-  measure "$round" "$size" "$subject" pictures pictures
-  peak "$round" "$size" "$subject"
+  program_spans "$round" "$size" "$subject"
   xdotool key Escape
   sleep 1
   xdotool key Escape
