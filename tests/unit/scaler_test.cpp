@@ -241,8 +241,10 @@ TEST(Scaler, DrawingASpanInItsRecolouredColoursGivesTheWholeNewPicture) {
     const mv::PixelTable after = mv::MakePixelTable(colours, 4);
     const mv::ScaleSpan span{320, 640, (1 << 5) | (1 << 13)};
     constexpr uint32_t kJunk = 0x5A5A5A5Au;
-    for (const auto& [w, h] : {std::pair{1024, 768}, std::pair{1440, 1080}, std::pair{1280, 960},
-                               std::pair{1920, 1440}, std::pair{640, 480}, std::pair{500, 375}}) {
+    for (const auto& size : {std::pair{1024, 768}, std::pair{1440, 1080}, std::pair{1280, 960},
+                             std::pair{1920, 1440}, std::pair{640, 480}, std::pair{500, 375}}) {
+        // Plain variables, not a structured binding: the lambda below captures the width.
+        const int w = size.first, h = size.second;
         const mv::Scale scale = mv::MakeScale(640, 480, w, h);
         mv::Scale plain = scale;
         plain.groups.clear(), plain.spread.clear();
