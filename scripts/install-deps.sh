@@ -20,6 +20,7 @@ build_packages=(
   make
   pkg-config
   libsdl2-dev
+  libx11-dev # the window's X error handler; SDL's own package brings it today
   libpng-dev
   nlohmann-json3-dev
   unifont
