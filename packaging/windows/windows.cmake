@@ -31,7 +31,10 @@ add_custom_command(
   DEPENDS ${MOLTIVAN_WINDOWS_DIR}/make-icon.sh ${CMAKE_BINARY_DIR}/demo-src/demo-art.stamp
   COMMENT "The programs' icon")
 add_custom_target(windows-icon DEPENDS ${MOLTIVAN_ICON})
+# The manifest names the project's version, as the version resource does.
+configure_file(${MOLTIVAN_WINDOWS_DIR}/moltivan.manifest.in ${CMAKE_BINARY_DIR}/generated/moltivan.manifest @ONLY)
 configure_file(${MOLTIVAN_WINDOWS_DIR}/moltivan.rc.in ${CMAKE_BINARY_DIR}/generated/moltivan.rc @ONLY)
+configure_file(${MOLTIVAN_WINDOWS_DIR}/manifest.rc.in ${CMAKE_BINARY_DIR}/generated/manifest.rc @ONLY)
 
 # The manifest (UTF-8 as the code page of the C runtime and the arguments), the version resource
 # and the icon, for the programs and the tests alike, and a Linux-named launcher for each.
@@ -48,7 +51,7 @@ endfunction()
 
 # A resource compiled before the icon exists would fail: the tools that draw it have none.
 function(moltivan_windows_tool target)
-  target_sources(${target} PRIVATE ${MOLTIVAN_WINDOWS_DIR}/manifest.rc)
-  set_property(SOURCE ${MOLTIVAN_WINDOWS_DIR}/manifest.rc APPEND PROPERTY OBJECT_DEPENDS
-               ${MOLTIVAN_WINDOWS_DIR}/moltivan.manifest)
+  target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated/manifest.rc)
+  set_property(SOURCE ${CMAKE_BINARY_DIR}/generated/manifest.rc APPEND PROPERTY OBJECT_DEPENDS
+               ${CMAKE_BINARY_DIR}/generated/moltivan.manifest)
 endfunction()

@@ -45,6 +45,14 @@ if grep -E '^[EW]: ' "$work/lintian.txt"; then fail "lintian"; fi
 
 root=$work/root
 dpkg -x "$deb" "$root"
+
+# The package, its changelog, its AppStream releases and the programs name one version.
+version=$(dpkg-deb -f "$deb" Version)
+changelog=$(zcat "$root/usr/share/doc/moltivan/changelog.gz" | head -1)
+[[ "$changelog" == "moltivan ($version) "* ]] || fail "the changelog's newest entry is not $version: $changelog"
+grep -m1 '<release ' "$root"/usr/share/metainfo/*.metainfo.xml | grep -q "version=\"$version\"" ||
+  fail "the AppStream data's newest release is not $version"
+"$root/usr/games/moltivan" --version | grep -qw "$version" || fail "moltivan --version does not say $version"
 desktop=$root/usr/share/applications/moltivan.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net --strict "$root"/usr/share/metainfo/*.metainfo.xml >"$work/appstream.txt" 2>&1 ||
