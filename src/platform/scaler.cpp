@@ -5,8 +5,9 @@
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
+#include <immintrin.h>
 #define MOLTIVAN_SSSE3 1
+#define MOLTIVAN_AVX2 1
 #endif
 
 namespace mv {
@@ -57,6 +58,15 @@ void MakeGroups(Scale& s) {
             group.weights[2 * k + 1] = static_cast<int8_t>(c.wb == 0 ? 64 : c.wb);
         }
     }
+    s.pairs.resize(s.groups.size());
+    for (size_t g = 0; g < s.groups.size(); ++g)
+        for (size_t n = 0; n < 16; ++n) {
+            // Place n of the 16 is column (n & 3) + 4 * lane + 8 * (its place in the lane >> 2).
+            const size_t lane = n / 8, place = n % 8, k = (place & 3) + 4 * lane + 8 * (place >> 2);
+            s.pairs[g].ab[2 * n] = s.groups[g].a[k], s.pairs[g].ab[2 * n + 1] = s.groups[g].b[k];
+            s.pairs[g].weights[2 * n] = s.groups[g].weights[2 * k];
+            s.pairs[g].weights[2 * n + 1] = s.groups[g].weights[2 * k + 1];
+        }
 }
 
 const uint8_t* RowOf(const IndexRows& source, int y) {
@@ -353,12 +363,12 @@ DrawnColumns DrawFiltered(const Scale& s, const PixelTable& t, const IndexRows& 
 // vector 2k, of pixels 8 to 15 in vector 2k + 1, 16 bits each.
 __attribute__((target("ssse3"))) void HorizontalSumsSsse3(const Scale& s, const PixelTable& t,
                                                           const uint8_t* row, size_t from, size_t to,
-                                                          __m128i* sums) {
+                                                          int16_t* out) {
     const __m128i low = _mm_set1_epi8(0x0F);
     __m128i table[4];
     for (size_t k = 0; k < 4; ++k)
         table[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.bytes[k].data()));
-    sums += 8 * from;
+    auto* sums = reinterpret_cast<__m128i*>(out) + 8 * from;
     for (size_t n = from; n < to; ++n) {
         const Scale::Group& g = s.groups[n];
         const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + g.base));
@@ -423,11 +433,106 @@ __attribute__((target("ssse3"))) void MixRowSsse3(const Scale& s, const ScaleTap
     }
 }
 
-__attribute__((target("ssse3"))) DrawnColumns DrawFilteredSsse3(const Scale& s, const PixelTable& t,
-                                                                const IndexRows& source, int first, int end,
-                                                                const PixelTarget& target,
-                                                                DrawnColumns columns, uint16_t colours) {
-    // Per group 8 vectors of 8 sums, then per group whether its source pixels hold one of the colours.
+#ifdef MOLTIVAN_AVX2
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+// The horizontal sums of one source row, 4 vectors a group: byte k of the group's pixels in vector
+// k, 16 bits each, in the order of the group's pairs.
+__attribute__((target("avx2"))) void HorizontalSumsAvx2(const Scale& s, const PixelTable& t,
+                                                        const uint8_t* row, size_t from, size_t to,
+                                                        int16_t* out) {
+    const __m256i low = _mm256_set1_epi8(0x0F);
+    __m256i table[4];
+    for (size_t k = 0; k < 4; ++k)
+        table[k] =
+            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.bytes[k].data())));
+    // The tables through pointers of their own: the stores of the sums may alias the Scale's vectors.
+    const Scale::Group* groups = s.groups.data();
+    const Scale::Pairs* pairs = s.pairs.data();
+    auto* sums = reinterpret_cast<__m256i*>(out) + 4 * from;
+    for (size_t n = from; n < to; ++n, sums += 4) {
+        const __m256i window = _mm256_broadcastsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + groups[n].base)));
+        const __m256i ab = _mm256_and_si256(
+            _mm256_shuffle_epi8(window,
+                                _mm256_load_si256(reinterpret_cast<const __m256i*>(pairs[n].ab.data()))),
+            low);
+        const __m256i weights = _mm256_load_si256(reinterpret_cast<const __m256i*>(pairs[n].weights.data()));
+        for (size_t k = 0; k < 4; ++k)
+            _mm256_storeu_si256(sums + k, _mm256_maddubs_epi16(_mm256_shuffle_epi8(table[k], ab), weights));
+    }
+}
+
+// Output pixels from the sums of the nearer and the farther source row: (nearer + ((farther -
+// nearer) * w >> 7)) >> 7 as MixRowSsse3 makes them, with kind 0 for w == 0, 64 for w == 64 and 1
+// for the rest, whose weight is w << 9.
+template <int kind>
+__attribute__((target("avx2"))) void MixGroupsAvx2(const Scale& s, const int16_t* nearSums,
+                                                   const int16_t* farSums, __m256i weight, size_t from,
+                                                   size_t to, bool every, uint8_t* out, DrawnColumns& drawn) {
+    const size_t holds = 64 * s.groups.size();
+    const auto* nearer = reinterpret_cast<const __m256i*>(nearSums) + 4 * from;
+    const auto* farther = reinterpret_cast<const __m256i*>(farSums) + 4 * from;
+    // Bytes 0 to 7 of a half the first byte of 8 pixels and bytes 8 to 15 their second: as pairs.
+    const __m256i pairs = _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15, 0, 8, 1, 9,
+                                           2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
+    // The groups drawn, kept apart from drawn: the stores of the pixels may alias it.
+    size_t firstDrawn = to, endDrawn = from;
+    for (size_t g = from; g < to; ++g, nearer += 4, farther += 4) {
+        if (!every && nearSums[holds + g] == 0 && farSums[holds + g] == 0) continue;
+        __m256i bytes[4];
+        for (int k = 0; k < 4; ++k) {
+            const __m256i n = _mm256_loadu_si256(nearer + k);
+            if constexpr (kind == 0) {
+                bytes[k] = _mm256_srli_epi16(n, 7);
+            } else {
+                const __m256i apart = _mm256_sub_epi16(_mm256_loadu_si256(farther + k), n);
+                const __m256i part =
+                    kind == 64 ? _mm256_srai_epi16(apart, 1) : _mm256_mulhi_epi16(apart, weight);
+                bytes[k] = _mm256_srli_epi16(_mm256_add_epi16(n, part), 7);
+            }
+        }
+        const __m256i b01 = _mm256_shuffle_epi8(_mm256_packus_epi16(bytes[0], bytes[1]), pairs);
+        const __m256i b23 = _mm256_shuffle_epi8(_mm256_packus_epi16(bytes[2], bytes[3]), pairs);
+        const __m256i low = _mm256_unpacklo_epi16(b01, b23), high = _mm256_unpackhi_epi16(b01, b23);
+        const size_t x = 16 * g;
+        auto* o = reinterpret_cast<__m256i*>(out + 4 * x);
+        if (x + 16 <= static_cast<size_t>(s.width)) {
+            _mm256_storeu_si256(o, low), _mm256_storeu_si256(o + 1, high);
+        } else {
+            const __m256i last[2] = {low, high};
+            std::memcpy(o, last, 4 * (static_cast<size_t>(s.width) - x));
+        }
+        firstDrawn = std::min(firstDrawn, g), endDrawn = g + 1;
+    }
+    if (firstDrawn < endDrawn)
+        Widen(drawn, 16 * static_cast<int>(firstDrawn), std::min(s.width, 16 * static_cast<int>(endDrawn)));
+}
+
+// One output row from the sums of its two source rows, as MixRowSsse3 makes it.
+__attribute__((target("avx2"))) void MixRowAvx2(const Scale& s, const ScaleTap& r, const int16_t* upper,
+                                                const int16_t* lower, size_t from, size_t to, bool every,
+                                                uint8_t* out, DrawnColumns& drawn) {
+    const bool lowerNear = r.wb > 64;
+    const int w = lowerNear ? 128 - r.wb : r.wb;
+    const int16_t* nearer = lowerNear ? lower : upper;
+    const int16_t* farther = lowerNear ? upper : lower;
+    const __m256i weight = _mm256_set1_epi16(static_cast<int16_t>(w << 9));
+    if (w == 0)
+        MixGroupsAvx2<0>(s, nearer, farther, weight, from, to, every, out, drawn);
+    else if (w == 64)
+        MixGroupsAvx2<64>(s, nearer, farther, weight, from, to, every, out, drawn);
+    else
+        MixGroupsAvx2<1>(s, nearer, farther, weight, from, to, every, out, drawn);
+}
+#endif
+
+// The filter by vectors, 16 output columns a group: Sums makes the horizontal sums of a source row
+// for groups [from, to), 64 of them a group, and Mix an output row from two rows of sums.
+template <auto Sums, auto Mix>
+DrawnColumns DrawFilteredVectors(const Scale& s, const PixelTable& t, const IndexRows& source, int first,
+                                 int end, const PixelTarget& target, DrawnColumns columns, uint16_t colours) {
+    // Per group 64 sums, then per group whether its source pixels hold one of the colours.
     thread_local RowSums<int16_t> sums;
     const size_t groups = s.groups.size(), from = static_cast<size_t>(columns.first) / 16,
                  to = (static_cast<size_t>(columns.end) + 15) / 16;
@@ -440,14 +545,14 @@ __attribute__((target("ssse3"))) DrawnColumns DrawFilteredSsse3(const Scale& s, 
         const auto make = [&](int y) {
             return [&, y](int16_t* out) {
                 const uint8_t* row = RowOf(source, y);
-                HorizontalSumsSsse3(s, t, row, from, to, reinterpret_cast<__m128i*>(out));
+                Sums(s, t, row, from, to, out);
                 for (size_t g = from; g < to && !every; ++g)
                     out[64 * groups + g] = Holds16(row + s.groups[g].base, bytes);
             };
         };
         const int16_t* upper = sums.Of(r.a, r.b, make(r.a));
         const int16_t* lower = sums.Of(r.b, r.a, make(r.b));
-        MixRowSsse3(s, r, upper, lower, from, to, every, TargetRow(target, i, 4), drawn);
+        Mix(s, r, upper, lower, from, to, every, TargetRow(target, i, 4), drawn);
     }
     return drawn;
 }
@@ -498,9 +603,15 @@ DrawnColumns ScaleRows(const Scale& s, const PixelTable& t, const IndexRows& sou
         return {};
     if (s.replicates || t.bytesPerPixel != 4) return DrawNearest(s, t, source, first, end, target, part);
     const DrawnColumns columns = OutputColumns(s, part.first, part.end);
+#ifdef MOLTIVAN_AVX2
+    if (kHasAvx2 && !s.pairs.empty())
+        return DrawFilteredVectors<HorizontalSumsAvx2, MixRowAvx2>(s, t, source, first, end, target, columns,
+                                                                   part.colours);
+#endif
 #ifdef MOLTIVAN_SSSE3
     if (kHasSsse3 && !s.groups.empty())
-        return DrawFilteredSsse3(s, t, source, first, end, target, columns, part.colours);
+        return DrawFilteredVectors<HorizontalSumsSsse3, MixRowSsse3>(s, t, source, first, end, target,
+                                                                     columns, part.colours);
 #endif
     return DrawFiltered(s, t, source, first, end, target, columns, part.colours);
 }

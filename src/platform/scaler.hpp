@@ -36,6 +36,14 @@ struct Scale {
         int base = 0;
     };
     std::vector<Group> groups;
+    // For the AVX2 filter, one per group: each column's two source pixels side by side and their
+    // weights, columns 0 to 3 and 8 to 11 in the low half and the others in the high half, so that
+    // the mixed pixels come out in order from one shuffle; empty for the SSSE3 filter.
+    struct Pairs {
+        alignas(32) std::array<uint8_t, 32> ab{};
+        alignas(32) std::array<int8_t, 32> weights{};
+    };
+    std::vector<Pairs> pairs;
     // For replication by SSSE3: the shuffles that spread 16 source indices over 16 * factorX.
     std::vector<std::array<uint8_t, 16>> spread;
     // For drawing without filtering: for each source column x (and sourceWidth), the first output

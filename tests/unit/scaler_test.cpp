@@ -284,6 +284,66 @@ TEST(Scaler, DrawingASpanInItsRecolouredColoursGivesTheWholeNewPicture) {
     }
 }
 
+// The AVX2 filter, the SSSE3 filter and the plain code make the same bytes, at sizes whose last 16
+// columns reach past the rectangle too, drawn whole and in spans that do not begin or end on 16
+// output columns; the two recoloured colours are only in the spans, so that what the vectors draw
+// beyond a span is what it showed.
+TEST(Scaler, EveryFilterMakesTheSameBytes) {
+#if defined(__x86_64__) || defined(__i386__)
+    const bool avx2 = __builtin_cpu_supports("avx2");
+#else
+    const bool avx2 = false;
+#endif
+    const struct {
+        int first, end, rowFirst, rowCount;
+        uint16_t colours;
+    } spans[] = {{0, 640, 0, 480, 0xFFFF},
+                 {37, 411, 0, 480, (1 << 5) | (1 << 13)},
+                 {101, 333, 77, 300, 0xFFFF},
+                 {600, 640, 0, 480, (1 << 5) | (1 << 13)}};
+    std::array<uint32_t, 16> colours = Colours(23);
+    const mv::PixelTable before = mv::MakePixelTable(colours, 4);
+    colours[5] ^= 0x00C0FFEEu, colours[13] ^= 0x70102030u;
+    const mv::PixelTable after = mv::MakePixelTable(colours, 4);
+    std::mt19937 random(29);
+    for (const auto& span : spans) {
+        Indices p = Picture(640, 480, true, 31);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                uint8_t& c = p.at[static_cast<size_t>(y) * 640 + x];
+                if ((c & 15) == 5 || (c & 15) == 13) c ^= 1;
+                if (x >= span.first && x < span.end && random() % 3 == 0) c = random() % 2 ? 5 : 13;
+            }
+        for (const auto& size : {std::pair{1024, 768}, std::pair{1440, 1080}, std::pair{1366, 1025},
+                                 std::pair{1000, 750}, std::pair{1023, 767}}) {
+            const int w = size.first, h = size.second;
+            const mv::Scale wide = mv::MakeScale(640, 480, w, h);
+            ASSERT_FALSE(wide.pairs.empty()) << w << " x " << h;
+            mv::Scale narrow = wide;
+            narrow.pairs.clear();
+            mv::Scale plain = narrow;
+            plain.groups.clear();
+            std::vector<Buffer> drawn;
+            for (const mv::Scale* s :
+                 {&wide, const_cast<const mv::Scale*>(&narrow), const_cast<const mv::Scale*>(&plain)}) {
+                Buffer& b = drawn.emplace_back(w, h, 4);
+                mv::ScaleRows(*s, before, p.Rows(), 0, h, b.Target());
+                int first = 0, count = 0;
+                mv::OutputRows(*s, span.rowFirst, span.rowCount, first, count);
+                mv::ScaleRows(*s, after, p.Rows(), first, count, b.Target(),
+                              {span.first, span.end, span.colours});
+            }
+            const std::string what = std::to_string(w) + " x " + std::to_string(h) + ", columns " +
+                                     std::to_string(span.first) + " to " + std::to_string(span.end);
+            EXPECT_TRUE(drawn[0].bytes == drawn[2].bytes)
+                << what << (avx2 ? ", AVX2" : ", SSSE3") << " and plain";
+            EXPECT_TRUE(drawn[1].bytes == drawn[2].bytes) << what << ", SSSE3 and plain";
+        }
+    }
+    if (!avx2)
+        GTEST_SKIP() << "this processor has no AVX2: only the SSSE3 filter and the plain code compared";
+}
+
 TEST(Scaler, OutputRowsOfSourceRows) {
     // At 1.6 every 5 source rows make 8 output rows: 0, 0+1, 1, 1+2, 2+3, 3, 3+4, 4.
     const mv::Scale scale = mv::MakeScale(640, 480, 1024, 768);
