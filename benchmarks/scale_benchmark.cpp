@@ -1,12 +1,16 @@
 // Figures for the window's scaling of a whole frame from the index mirror: the one-pass scaler at
-// the full-screen sizes, beside what it replaced between whole factors (the converted picture
-// enlarged by a whole factor, then SDL_SoftStretchLinear).
+// the full-screen sizes, hot and as the window meets it after a retrace's sleep, beside what it
+// replaced between whole factors (the converted picture enlarged by a whole factor, then
+// SDL_SoftStretchLinear).
 #include "platform/pixel_rows.hpp"
 #include "platform/scaler.hpp"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <ctime>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -41,6 +45,32 @@ void ScaleFrame(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w * h * 4);
 }
 BENCHMARK(ScaleFrame)->Args({1024, 768})->Args({1440, 1080})->Args({1280, 960})->Args({1920, 1440});
+
+// The frame as the window draws it during a picture fade: after a retrace's sleep, into the middle
+// of a full screen of 1366 x 768, its caches gone cold; the thread's CPU time for the frame alone.
+void ScaleFrameAfterSleep(benchmark::State& state) {
+    constexpr int kScreenWidth = 1366, kWidth = 1024, kHeight = 768;
+    const std::vector<uint8_t> indices = BusyIndices();
+    const mv::PixelTable table = Table();
+    const mv::Scale scale = mv::MakeScale(640, 480, kWidth, kHeight);
+    std::vector<uint32_t> screen(static_cast<size_t>(kScreenWidth) * kHeight);
+    const auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        const double start = cpu();
+        mv::ScaleRows(
+            scale, table, {indices.data(), 640, nullptr, nullptr}, 0, kHeight,
+            {reinterpret_cast<uint8_t*>(screen.data()), 4 * kScreenWidth, (kScreenWidth - kWidth) / 2, 0});
+        benchmark::DoNotOptimize(screen.data());
+        benchmark::ClobberMemory();
+        state.SetIterationTime(cpu() - start);
+    }
+}
+BENCHMARK(ScaleFrameAfterSleep)->UseManualTime()->Iterations(200);
 
 void SdlEnlargeAndShrink(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
