@@ -527,6 +527,14 @@ __attribute__((target("avx2"))) void MixRowAvx2(const Scale& s, const ScaleTap& 
 }
 #endif
 
+// For groups [from, to) of a source row, whether their source pixels hold one of the colours: a
+// loop of its own, which the target lets Holds16 into.
+__attribute__((target("ssse3"))) void GroupsHolding(const Scale& s, const uint8_t* row, size_t from,
+                                                    size_t to, const std::array<uint8_t, 16>& bytes,
+                                                    int16_t* holds) {
+    for (size_t g = from; g < to; ++g) holds[g] = Holds16(row + s.groups[g].base, bytes);
+}
+
 // The filter by vectors, 16 output columns a group: Sums makes the horizontal sums of a source row
 // for groups [from, to), 64 of them a group, and Mix an output row from two rows of sums.
 template <auto Sums, auto Mix>
@@ -546,8 +554,7 @@ DrawnColumns DrawFilteredVectors(const Scale& s, const PixelTable& t, const Inde
             return [&, y](int16_t* out) {
                 const uint8_t* row = RowOf(source, y);
                 Sums(s, t, row, from, to, out);
-                for (size_t g = from; g < to && !every; ++g)
-                    out[64 * groups + g] = Holds16(row + s.groups[g].base, bytes);
+                if (!every) GroupsHolding(s, row, from, to, bytes, out + 64 * groups);
             };
         };
         const int16_t* upper = sums.Of(r.a, r.b, make(r.a));
