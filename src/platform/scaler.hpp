@@ -28,7 +28,7 @@ struct Scale {
     int factorX = 0, factorY = 0; // the whole-factor enlargement of each axis
     bool replicates = false;      // both axes whole multiples: every pixel repeated, nothing filtered
     std::vector<ScaleTap> columns, rows;
-    // For the SSSE3 filter: per 16 output columns, the first source column they read and the byte
+    // For the vector filters: per 16 output columns, the first source column they read and the byte
     // shuffles and weights of their 16 pixels; empty when 16 output columns span more source columns.
     struct Group {
         alignas(16) std::array<uint8_t, 16> a{}, b{};
@@ -38,7 +38,8 @@ struct Scale {
     std::vector<Group> groups;
     // For the AVX2 filter, one per group: each column's two source pixels side by side and their
     // weights, columns 0 to 3 and 8 to 11 in the low half and the others in the high half, so that
-    // the mixed pixels come out in order from one shuffle; empty for the SSSE3 filter.
+    // the mixed pixels come out in order without a shuffle across the halves; empty for the SSSE3
+    // filter.
     struct Pairs {
         alignas(32) std::array<uint8_t, 32> ab{};
         alignas(32) std::array<int8_t, 32> weights{};

@@ -2,7 +2,8 @@
 // shrunk by SDL_SoftStretchLinear), on full screens, windows and the console's 640 x 400 stretched to
 // 4:3; whole factors as plain repetition in every pixel size; a redraw of only the rows that show
 // changed source rows, or of a span of columns in recoloured colours, giving the whole new picture;
-// nothing written outside the rectangle.
+// the AVX2 and SSSE3 filters and the plain code making the same bytes; nothing written outside the
+// rectangle.
 #include "platform/picture_fit.hpp"
 #include "platform/pixel_rows.hpp"
 #include "platform/scaler.hpp"
