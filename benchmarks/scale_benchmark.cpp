@@ -29,12 +29,14 @@ mv::PixelTable Table() {
     return mv::MakePixelTable(colours, 4);
 }
 
-// Arguments: the picture rectangle's width and height.
-void ScaleFrame(benchmark::State& state) {
+// Arguments: the picture rectangle's width and height; wide false leaves out the AVX2 filter's
+// tables, as for a processor without it.
+void ScaleFrameBy(benchmark::State& state, bool wide) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const std::vector<uint8_t> indices = BusyIndices();
     const mv::PixelTable table = Table();
-    const mv::Scale scale = mv::MakeScale(640, 480, w, h);
+    mv::Scale scale = mv::MakeScale(640, 480, w, h);
+    if (!wide) scale.pairs.clear();
     std::vector<uint32_t> out(static_cast<size_t>(w) * h);
     for (auto _ : state) {
         mv::ScaleRows(scale, table, {indices.data(), 640, nullptr, nullptr}, 0, h,
@@ -44,7 +46,14 @@ void ScaleFrame(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w * h * 4);
 }
+void ScaleFrame(benchmark::State& state) {
+    ScaleFrameBy(state, true);
+}
 BENCHMARK(ScaleFrame)->Args({1024, 768})->Args({1440, 1080})->Args({1280, 960})->Args({1920, 1440});
+void ScaleFrameSsse3(benchmark::State& state) {
+    ScaleFrameBy(state, false);
+}
+BENCHMARK(ScaleFrameSsse3)->Args({1024, 768})->Args({1440, 1080});
 
 // The frame as the window draws it during a picture fade: after a retrace's sleep, into the middle
 // of a full screen of 1366 x 768, its caches gone cold; the thread's CPU time for the frame alone.
