@@ -368,9 +368,11 @@ __attribute__((target("ssse3"))) void HorizontalSumsSsse3(const Scale& s, const 
     __m128i table[4];
     for (size_t k = 0; k < 4; ++k)
         table[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.bytes[k].data()));
+    // The groups through a pointer of its own: the stores of the sums may alias the Scale's vectors.
+    const Scale::Group* groups = s.groups.data();
     auto* sums = reinterpret_cast<__m128i*>(out) + 8 * from;
     for (size_t n = from; n < to; ++n) {
-        const Scale::Group& g = s.groups[n];
+        const Scale::Group& g = groups[n];
         const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + g.base));
         const __m128i a = _mm_and_si128(
             _mm_shuffle_epi8(window, _mm_load_si128(reinterpret_cast<const __m128i*>(g.a.data()))), low);
@@ -420,6 +422,8 @@ __attribute__((target("ssse3"))) void MixRowSsse3(const Scale& s, const ScaleTap
         const __m128i part = w == 64 ? _mm_srai_epi16(apart, 1) : _mm_mulhi_epi16(apart, weight);
         return _mm_srli_epi16(_mm_add_epi16(nearer, part), 7);
     };
+    // The groups drawn, kept apart from drawn: the stores of the pixels may alias it.
+    size_t firstDrawn = to, endDrawn = from;
     for (size_t g = from; g < to; ++g, upper += 8, lower += 8) {
         if (!every && upperSums[holds + g] == 0 && lowerSums[holds + g] == 0) continue;
         __m128i bytes[4];
@@ -427,10 +431,12 @@ __attribute__((target("ssse3"))) void MixRowSsse3(const Scale& s, const ScaleTap
             bytes[k] =
                 _mm_packus_epi16(mix(_mm_loadu_si128(upper + 2 * k), _mm_loadu_si128(lower + 2 * k)),
                                  mix(_mm_loadu_si128(upper + 2 * k + 1), _mm_loadu_si128(lower + 2 * k + 1)));
-        const int x = 16 * static_cast<int>(g), pixels = std::min(16, s.width - x);
-        StorePixels(bytes, out + 4 * x, pixels);
-        Widen(drawn, x, x + pixels);
+        const int x = 16 * static_cast<int>(g);
+        StorePixels(bytes, out + 4 * x, std::min(16, s.width - x));
+        firstDrawn = std::min(firstDrawn, g), endDrawn = g + 1;
     }
+    if (firstDrawn < endDrawn)
+        Widen(drawn, 16 * static_cast<int>(firstDrawn), std::min(s.width, 16 * static_cast<int>(endDrawn)));
 }
 
 #ifdef MOLTIVAN_AVX2
