@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -142,28 +143,38 @@ __attribute__((target("ssse3"))) int SpreadSsse3(const Scale& s, const uint8_t* 
     return x;
 }
 
+// A store of 16 bytes; a non-temporal one (stream, at an address of a multiple of 16) neither reads
+// the memory first nor keeps it in this core's cache.
+template <bool stream> __attribute__((target("ssse3"))) inline void Put(__m128i* at, __m128i v) {
+    if constexpr (stream)
+        _mm_stream_si128(at, v);
+    else
+        _mm_storeu_si128(at, v);
+}
+
 // Four pixels repeated factor times each: 4 * factor pixels into out.
-template <int factor> __attribute__((target("ssse3"))) inline void StoreRepeated(__m128i q, __m128i* out) {
+template <int factor, bool stream>
+__attribute__((target("ssse3"))) inline void StoreRepeated(__m128i q, __m128i* out) {
     if constexpr (factor == 1) {
-        _mm_storeu_si128(out, q);
+        Put<stream>(out, q);
     } else if constexpr (factor == 2) {
-        _mm_storeu_si128(out, _mm_unpacklo_epi32(q, q));
-        _mm_storeu_si128(out + 1, _mm_unpackhi_epi32(q, q));
+        Put<stream>(out, _mm_unpacklo_epi32(q, q));
+        Put<stream>(out + 1, _mm_unpackhi_epi32(q, q));
     } else if constexpr (factor == 3) {
-        _mm_storeu_si128(out, _mm_shuffle_epi32(q, 0x40));     // 0 0 0 1
-        _mm_storeu_si128(out + 1, _mm_shuffle_epi32(q, 0xA5)); // 1 1 2 2
-        _mm_storeu_si128(out + 2, _mm_shuffle_epi32(q, 0xFE)); // 2 3 3 3
+        Put<stream>(out, _mm_shuffle_epi32(q, 0x40));     // 0 0 0 1
+        Put<stream>(out + 1, _mm_shuffle_epi32(q, 0xA5)); // 1 1 2 2
+        Put<stream>(out + 2, _mm_shuffle_epi32(q, 0xFE)); // 2 3 3 3
     } else {
-        _mm_storeu_si128(out, _mm_shuffle_epi32(q, 0x00));
-        _mm_storeu_si128(out + 1, _mm_shuffle_epi32(q, 0x55));
-        _mm_storeu_si128(out + 2, _mm_shuffle_epi32(q, 0xAA));
-        _mm_storeu_si128(out + 3, _mm_shuffle_epi32(q, 0xFF));
+        Put<stream>(out, _mm_shuffle_epi32(q, 0x00));
+        Put<stream>(out + 1, _mm_shuffle_epi32(q, 0x55));
+        Put<stream>(out + 2, _mm_shuffle_epi32(q, 0xAA));
+        Put<stream>(out + 3, _mm_shuffle_epi32(q, 0xFF));
     }
 }
 
-template <int factor>
+template <int factor, bool stream>
 __attribute__((target("ssse3"))) int ReplicateBy(const PixelTable& t, const uint8_t* in, int count,
-                                                 uint8_t* out) {
+                                                 uint8_t* const* rows, size_t rowCount, size_t at) {
     const auto table = [&](size_t k) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.bytes[k].data()));
     };
@@ -177,23 +188,26 @@ __attribute__((target("ssse3"))) int ReplicateBy(const PixelTable& t, const uint
         const __m128i low23 = _mm_unpacklo_epi8(b2, b3), high23 = _mm_unpackhi_epi8(b2, b3);
         const __m128i p0 = _mm_unpacklo_epi16(low01, low23), p1 = _mm_unpackhi_epi16(low01, low23);
         const __m128i p2 = _mm_unpacklo_epi16(high01, high23), p3 = _mm_unpackhi_epi16(high01, high23);
-        auto* o = reinterpret_cast<__m128i*>(out + static_cast<std::ptrdiff_t>(4 * factor) * x);
-        StoreRepeated<factor>(p0, o);
-        StoreRepeated<factor>(p1, o + factor);
-        StoreRepeated<factor>(p2, o + 2 * factor);
-        StoreRepeated<factor>(p3, o + 3 * factor);
+        for (size_t n = 0; n < rowCount; ++n) {
+            auto* o = reinterpret_cast<__m128i*>(rows[n] + at + static_cast<size_t>(4 * factor * x));
+            StoreRepeated<factor, stream>(p0, o);
+            StoreRepeated<factor, stream>(p1, o + factor);
+            StoreRepeated<factor, stream>(p2, o + 2 * factor);
+            StoreRepeated<factor, stream>(p3, o + 3 * factor);
+        }
     }
     return x;
 }
 
 // Replication of 4-byte pixels by 1 to 4: count source indices, 16 a step, converted and repeated
-// into out; returns how many were drawn.
-int ReplicateSsse3(const PixelTable& t, const uint8_t* in, int count, int factor, uint8_t* out) {
+// into byte at of each of rowCount rows, by non-temporal stores when stream; returns how many were drawn.
+int ReplicateSsse3(const PixelTable& t, const uint8_t* in, int count, int factor, uint8_t* const* rows,
+                   size_t rowCount, size_t at, bool stream) {
     switch (factor) {
-    case 1: return ReplicateBy<1>(t, in, count, out);
-    case 2: return ReplicateBy<2>(t, in, count, out);
-    case 3: return ReplicateBy<3>(t, in, count, out);
-    case 4: return ReplicateBy<4>(t, in, count, out);
+    case 1: return (stream ? ReplicateBy<1, true> : ReplicateBy<1, false>)(t, in, count, rows, rowCount, at);
+    case 2: return (stream ? ReplicateBy<2, true> : ReplicateBy<2, false>)(t, in, count, rows, rowCount, at);
+    case 3: return (stream ? ReplicateBy<3, true> : ReplicateBy<3, false>)(t, in, count, rows, rowCount, at);
+    case 4: return (stream ? ReplicateBy<4, true> : ReplicateBy<4, false>)(t, in, count, rows, rowCount, at);
     default: return 0;
     }
 }
@@ -242,30 +256,44 @@ void ColouredRuns(const uint8_t* row, const ScaleSpan& span, std::vector<std::pa
     }
 }
 
-// Source columns [from, to) of a source row into every output row that shows it; the 4-byte
-// replication's pixels are made once, in a row that stays in the cache, and copied out by memcpy,
-// whose block copies the window's memory takes about a fifth faster than vector stores.
-void DrawPart(const Scale& s, const PixelTable& t, const uint8_t* row, int from, int to,
+// Source columns [from, to) of a source row into every output row that shows it. The 4-byte
+// replication's pixels are made once and stored into every row by non-temporal stores: the window's
+// memory is written without being read first, and a display server reading it from another core
+// finds no line of it held in this core's cache (at 1280 x 960 the picture fades took a third less
+// of a core than by memcpy). Rows not at a multiple of 16 bytes take the pixels made once in a row
+// that stays in the cache, copied by memcpy, whose block copies that memory takes about a fifth
+// faster than vector stores. Returns whether it streamed.
+bool DrawPart(const Scale& s, const PixelTable& t, const uint8_t* row, int from, int to,
               const std::vector<uint8_t*>& rows, [[maybe_unused]] std::vector<uint8_t>& line,
               std::vector<uint8_t>& indices) {
     const auto bpp = static_cast<size_t>(t.bytesPerPixel);
     const int b = s.nearestFrom[static_cast<size_t>(to)];
     int done = 0; // source columns drawn into every row
+    bool streamed = false;
 #ifdef MOLTIVAN_SSSE3
     if (s.replicates && bpp == 4 && kHasSsse3) {
-        const int a = s.nearestFrom[static_cast<size_t>(from)];
-        uint8_t* out = rows.size() == 1 ? rows.front() + static_cast<size_t>(a) * 4 : line.data();
-        done = ReplicateSsse3(t, row + from, to - from, s.factorX, out);
-        const auto made = static_cast<size_t>(s.nearestFrom[static_cast<size_t>(from + done)] - a) * 4;
-        for (size_t n = 0; n < rows.size() && rows.size() > 1; ++n)
-            std::memcpy(rows[n] + static_cast<size_t>(a) * 4, line.data(), made);
+        const auto a = static_cast<size_t>(s.nearestFrom[static_cast<size_t>(from)]) * 4;
+        streamed = std::all_of(rows.begin(), rows.end(), [&](const uint8_t* r) {
+            return reinterpret_cast<uintptr_t>(r + a) % 16 == 0;
+        });
+        if (streamed) {
+            done = ReplicateSsse3(t, row + from, to - from, s.factorX, rows.data(), rows.size(), a, true);
+        } else {
+            uint8_t* out = rows.size() == 1 ? rows.front() : line.data();
+            done =
+                ReplicateSsse3(t, row + from, to - from, s.factorX, &out, 1, rows.size() == 1 ? a : 0, false);
+            const size_t made = static_cast<size_t>(s.nearestFrom[static_cast<size_t>(from + done)]) * 4 - a;
+            for (size_t n = 0; n < rows.size() && rows.size() > 1; ++n)
+                std::memcpy(rows[n] + a, line.data(), made);
+        }
     }
 #endif
     const int rest = s.nearestFrom[static_cast<size_t>(from + done)];
-    if (rest >= b) return;
+    if (rest >= b) return streamed;
     const size_t at = static_cast<size_t>(rest) * bpp, bytes = static_cast<size_t>(b - rest) * bpp;
     IndicesToPixels(NearestIndices(s, row, indices.data(), rest, b) + rest, b - rest, t, rows.front() + at);
     for (size_t n = 1; n < rows.size(); ++n) std::memcpy(rows[n] + at, rows.front() + at, bytes);
+    return streamed;
 }
 
 // Whole factors, and pixels of other than 4 bytes: each output row a source row's pixels, repeated
@@ -279,6 +307,7 @@ DrawnColumns DrawNearest(const Scale& s, const PixelTable& t, const IndexRows& s
     AtLeast(indices, static_cast<size_t>(s.width));
     AtLeast(line, 4 * static_cast<size_t>(s.width));
     DrawnColumns drawn;
+    bool streamed = false;
     for (int i = first; i < end;) {
         const int y = Nearest(s.rows[static_cast<size_t>(i)]);
         rows.clear();
@@ -287,10 +316,15 @@ DrawnColumns DrawNearest(const Scale& s, const PixelTable& t, const IndexRows& s
         const uint8_t* row = RowOf(source, y);
         ColouredRuns(row, span, runs);
         for (const auto& [from, to] : runs) {
-            DrawPart(s, t, row, from, to, rows, line, indices);
+            streamed = DrawPart(s, t, row, from, to, rows, line, indices) || streamed;
             Widen(drawn, s.nearestFrom[static_cast<size_t>(from)], s.nearestFrom[static_cast<size_t>(to)]);
         }
     }
+#ifdef MOLTIVAN_SSSE3
+    // Non-temporal stores are not ordered with the others: all done before the host hands the
+    // buffer on.
+    if (streamed) _mm_sfence();
+#endif
     return drawn;
 }
 

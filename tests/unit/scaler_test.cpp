@@ -70,28 +70,28 @@ std::vector<uint32_t> ThroughSdl(const Indices& p, const std::array<uint32_t, 16
 }
 #endif
 
-// A buffer with a margin around the rectangle, filled with a byte the scaler never writes there.
+// A buffer with a margin around the rectangle, filled with a byte the scaler never writes there. A
+// margin of 4 pixels of 4 bytes puts every row of a rectangle of a multiple of 4 pixels at a multiple
+// of 16 bytes (the allocation's alignment), where the scaler takes other stores than at 3.
 struct Buffer {
-    static constexpr int kMargin = 3;
-    int width = 0, height = 0, bytesPerPixel = 4;
+    int width = 0, height = 0, bytesPerPixel = 4, margin = 3;
     std::vector<uint8_t> bytes;
-    Buffer(int w, int h, int bpp)
-        : width(w), height(h), bytesPerPixel(bpp),
-          bytes(static_cast<size_t>((w + 2 * kMargin) * bpp) * (h + 2 * kMargin), 0xA5) {}
-    int Pitch() const { return (width + 2 * kMargin) * bytesPerPixel; }
-    mv::PixelTarget Target() { return {bytes.data(), Pitch(), kMargin, kMargin}; }
+    Buffer(int w, int h, int bpp, int m = 3)
+        : width(w), height(h), bytesPerPixel(bpp), margin(m),
+          bytes(static_cast<size_t>((w + 2 * m) * bpp) * (h + 2 * m), 0xA5) {}
+    int Pitch() const { return (width + 2 * margin) * bytesPerPixel; }
+    mv::PixelTarget Target() { return {bytes.data(), Pitch(), margin, margin}; }
     uint32_t Pixel(int x, int y) const {
         uint32_t v = 0;
         std::memcpy(&v,
-                    bytes.data() + static_cast<size_t>(y + kMargin) * Pitch() + (x + kMargin) * bytesPerPixel,
+                    bytes.data() + static_cast<size_t>(y + margin) * Pitch() + (x + margin) * bytesPerPixel,
                     static_cast<size_t>(bytesPerPixel));
         return v;
     }
     bool MarginIntact() const {
-        for (int y = 0; y < height + 2 * kMargin; ++y)
-            for (int x = 0; x < width + 2 * kMargin; ++x) {
-                const bool inside =
-                    x >= kMargin && x < width + kMargin && y >= kMargin && y < height + kMargin;
+        for (int y = 0; y < height + 2 * margin; ++y)
+            for (int x = 0; x < width + 2 * margin; ++x) {
+                const bool inside = x >= margin && x < width + margin && y >= margin && y < height + margin;
                 for (int k = 0; k < bytesPerPixel && !inside; ++k)
                     if (bytes[static_cast<size_t>(y) * Pitch() + x * bytesPerPixel + k] != 0xA5) return false;
             }
@@ -161,26 +161,28 @@ TEST(Scaler, WholeFactorsRepeatEveryPixelInEveryPixelSize) {
     const std::array<uint32_t, 16> colours = Colours(3);
     const Indices p = Picture(640, 480, true, 5);
     for (const int bpp : {1, 2, 3, 4})
-        for (const int factor : {1, 2, 3, 5}) {
+        for (const int factor : {1, 2, 3, 4, 5}) {
             const mv::PixelTable table = mv::MakePixelTable(colours, bpp);
             const mv::Scale scale = mv::MakeScale(640, 480, 640 * factor, 480 * factor);
             ASSERT_TRUE(scale.replicates);
             mv::Scale plain = scale;
             plain.spread.clear();
-            for (const mv::Scale* s : {&scale, const_cast<const mv::Scale*>(&plain)}) {
-                Buffer b(640 * factor, 480 * factor, bpp);
-                mv::ScaleRows(*s, table, p.Rows(), 0, b.height, b.Target());
-                const uint32_t mask = bpp == 4 ? 0xFFFFFFFFu : (1u << (8 * bpp)) - 1;
-                int wrong = 0;
-                for (int y = 0; y < b.height; ++y)
-                    for (int x = 0; x < b.width; ++x)
-                        wrong +=
-                            b.Pixel(x, y) !=
-                            (colours[p.at[static_cast<size_t>(y / factor) * 640 + x / factor] & 15] & mask);
-                EXPECT_EQ(wrong, 0) << bpp << " bytes, factor " << factor
-                                    << (s == &plain ? ", plain code" : "");
-                EXPECT_TRUE(b.MarginIntact()) << bpp << " bytes, factor " << factor;
-            }
+            for (const mv::Scale* s : {&scale, const_cast<const mv::Scale*>(&plain)})
+                for (const int margin : {3, 4}) {
+                    Buffer b(640 * factor, 480 * factor, bpp, margin);
+                    mv::ScaleRows(*s, table, p.Rows(), 0, b.height, b.Target());
+                    const uint32_t mask = bpp == 4 ? 0xFFFFFFFFu : (1u << (8 * bpp)) - 1;
+                    int wrong = 0;
+                    for (int y = 0; y < b.height; ++y)
+                        for (int x = 0; x < b.width; ++x)
+                            wrong += b.Pixel(x, y) !=
+                                     (colours[p.at[static_cast<size_t>(y / factor) * 640 + x / factor] & 15] &
+                                      mask);
+                    EXPECT_EQ(wrong, 0) << bpp << " bytes, factor " << factor << ", margin " << margin
+                                        << (s == &plain ? ", plain code" : "");
+                    EXPECT_TRUE(b.MarginIntact())
+                        << bpp << " bytes, factor " << factor << ", margin " << margin;
+                }
         }
 }
 
@@ -249,39 +251,42 @@ TEST(Scaler, DrawingASpanInItsRecolouredColoursGivesTheWholeNewPicture) {
         const mv::Scale scale = mv::MakeScale(640, 480, w, h);
         mv::Scale plain = scale;
         plain.groups.clear(), plain.spread.clear();
-        for (const mv::Scale* s : {&scale, const_cast<const mv::Scale*>(&plain)}) {
-            const std::string what =
-                std::to_string(w) + " x " + std::to_string(h) + (s == &plain ? ", plain" : "");
-            Buffer partly(w, h, 4), old(w, h, 4), whole(w, h, 4);
-            mv::ScaleRows(*s, before, p.Rows(), 0, h, partly.Target());
-            mv::ScaleRows(*s, before, p.Rows(), 0, h, old.Target());
-            mv::ScaleRows(*s, after, p.Rows(), 0, h, whole.Target());
-            // Junk where nothing may be drawn: left of the span, and the rows that show only the
-            // pane's plain rows 200 to 215.
-            int pureFirst = 0, pureCount = 0;
-            mv::OutputRows(*s, 201, 14, pureFirst, pureCount);
-            const auto junked = [&](int x, int y) {
-                return x < w / 2 - 2 || (y >= pureFirst && y < pureFirst + pureCount);
-            };
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    if (junked(x, y))
-                        std::memcpy(partly.bytes.data() +
-                                        static_cast<size_t>(y + Buffer::kMargin) * partly.Pitch() +
-                                        4 * (x + Buffer::kMargin),
-                                    &kJunk, 4);
-            const mv::DrawnColumns drawn = mv::ScaleRows(*s, after, p.Rows(), 0, h, partly.Target(), span);
-            int wrong = 0, missed = 0;
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    wrong += partly.Pixel(x, y) != (junked(x, y) ? kJunk : whole.Pixel(x, y));
-                    missed += old.Pixel(x, y) != whole.Pixel(x, y) && (x < drawn.first || x >= drawn.end);
-                }
-            EXPECT_EQ(wrong, 0) << what;
-            EXPECT_EQ(missed, 0) << what;
-            EXPECT_LT(drawn.first, drawn.end) << what;
-            EXPECT_TRUE(partly.MarginIntact()) << what;
-        }
+        for (const mv::Scale* s : {&scale, const_cast<const mv::Scale*>(&plain)})
+            for (const int margin : {3, 4}) {
+                const std::string what = std::to_string(w) + " x " + std::to_string(h) +
+                                         (s == &plain ? ", plain" : "") + ", margin " +
+                                         std::to_string(margin);
+                Buffer partly(w, h, 4, margin), old(w, h, 4), whole(w, h, 4);
+                mv::ScaleRows(*s, before, p.Rows(), 0, h, partly.Target());
+                mv::ScaleRows(*s, before, p.Rows(), 0, h, old.Target());
+                mv::ScaleRows(*s, after, p.Rows(), 0, h, whole.Target());
+                // Junk where nothing may be drawn: left of the span, and the rows that show only the
+                // pane's plain rows 200 to 215.
+                int pureFirst = 0, pureCount = 0;
+                mv::OutputRows(*s, 201, 14, pureFirst, pureCount);
+                const auto junked = [&](int x, int y) {
+                    return x < w / 2 - 2 || (y >= pureFirst && y < pureFirst + pureCount);
+                };
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        if (junked(x, y))
+                            std::memcpy(partly.bytes.data() +
+                                            static_cast<size_t>(y + margin) * partly.Pitch() +
+                                            4 * (x + margin),
+                                        &kJunk, 4);
+                const mv::DrawnColumns drawn =
+                    mv::ScaleRows(*s, after, p.Rows(), 0, h, partly.Target(), span);
+                int wrong = 0, missed = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        wrong += partly.Pixel(x, y) != (junked(x, y) ? kJunk : whole.Pixel(x, y));
+                        missed += old.Pixel(x, y) != whole.Pixel(x, y) && (x < drawn.first || x >= drawn.end);
+                    }
+                EXPECT_EQ(wrong, 0) << what;
+                EXPECT_EQ(missed, 0) << what;
+                EXPECT_LT(drawn.first, drawn.end) << what;
+                EXPECT_TRUE(partly.MarginIntact()) << what;
+            }
     }
 }
 
