@@ -259,10 +259,10 @@ void ColouredRuns(const uint8_t* row, const ScaleSpan& span, std::vector<std::pa
 // Source columns [from, to) of a source row into every output row that shows it. The 4-byte
 // replication's pixels are made once and stored into every row by non-temporal stores: the window's
 // memory is written without being read first, and a display server reading it from another core
-// finds no line of it held in this core's cache (at 1280 x 960 the picture fades took a third less
-// of a core than by memcpy). Rows not at a multiple of 16 bytes take the pixels made once in a row
-// that stays in the cache, copied by memcpy, whose block copies that memory takes about a fifth
-// faster than vector stores. Returns whether it streamed.
+// finds no line of it held in this core's cache (picture fades under Xvfb took 0.87 times the CPU
+// of copies by memcpy in a 1280 x 960 window, 0.56 times at 2560 x 1440). Rows not at a multiple of
+// 16 bytes take the pixels made once in a row that stays in the cache, copied by memcpy, whose
+// block copies that memory takes about a fifth faster than vector stores. Returns whether it streamed.
 bool DrawPart(const Scale& s, const PixelTable& t, const uint8_t* row, int from, int to,
               const std::vector<uint8_t*>& rows, [[maybe_unused]] std::vector<uint8_t>& line,
               std::vector<uint8_t>& indices) {
@@ -307,7 +307,7 @@ DrawnColumns DrawNearest(const Scale& s, const PixelTable& t, const IndexRows& s
     AtLeast(indices, static_cast<size_t>(s.width));
     AtLeast(line, 4 * static_cast<size_t>(s.width));
     DrawnColumns drawn;
-    bool streamed = false;
+    [[maybe_unused]] bool streamed = false;
     for (int i = first; i < end;) {
         const int y = Nearest(s.rows[static_cast<size_t>(i)]);
         rows.clear();
