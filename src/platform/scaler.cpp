@@ -651,7 +651,7 @@ DrawnColumns ScaleRows(const Scale& s, const PixelTable& t, const IndexRows& sou
     if (s.replicates || t.bytesPerPixel != 4) return DrawNearest(s, t, source, first, end, target, part);
     const DrawnColumns columns = OutputColumns(s, part.first, part.end);
 #ifdef MOLTIVAN_AVX2
-    if (kHasAvx2 && !s.pairs.empty())
+    if (kHasAvx2 && !s.pairs.empty() && !s.groups.empty())
         return DrawFilteredVectors<HorizontalSumsAvx2, MixRowAvx2>(s, t, source, first, end, target, columns,
                                                                    part.colours);
 #endif

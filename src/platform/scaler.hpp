@@ -39,7 +39,7 @@ struct Scale {
     // For the AVX2 filter, one per group: each column's two source pixels side by side and their
     // weights, columns 0 to 3 and 8 to 11 in the low half and the others in the high half, so that
     // the mixed pixels come out in order without a shuffle across the halves; empty for the SSSE3
-    // filter.
+    // filter, and unused without the groups, which give the bases and the colour test.
     struct Pairs {
         alignas(32) std::array<uint8_t, 32> ab{};
         alignas(32) std::array<int8_t, 32> weights{};
