@@ -393,6 +393,12 @@ DrawnColumns DrawFiltered(const Scale& s, const PixelTable& t, const IndexRows& 
 }
 
 #ifdef MOLTIVAN_SSSE3
+// The output columns of the 16-column groups [first, end) into drawn, when any was drawn.
+void WidenByGroups(const Scale& s, size_t first, size_t end, DrawnColumns& drawn) {
+    if (first < end)
+        Widen(drawn, 16 * static_cast<int>(first), std::min(s.width, 16 * static_cast<int>(end)));
+}
+
 // The horizontal sums of one source row, 8 vectors a group: byte k of the group's pixels 0 to 7 in
 // vector 2k, of pixels 8 to 15 in vector 2k + 1, 16 bits each.
 __attribute__((target("ssse3"))) void HorizontalSumsSsse3(const Scale& s, const PixelTable& t,
@@ -469,8 +475,7 @@ __attribute__((target("ssse3"))) void MixRowSsse3(const Scale& s, const ScaleTap
         StorePixels(bytes, out + 4 * x, std::min(16, s.width - x));
         firstDrawn = std::min(firstDrawn, g), endDrawn = g + 1;
     }
-    if (firstDrawn < endDrawn)
-        Widen(drawn, 16 * static_cast<int>(firstDrawn), std::min(s.width, 16 * static_cast<int>(endDrawn)));
+    WidenByGroups(s, firstDrawn, endDrawn, drawn);
 }
 
 #ifdef MOLTIVAN_AVX2
@@ -545,8 +550,7 @@ __attribute__((target("avx2"))) void MixGroupsAvx2(const Scale& s, const int16_t
         }
         firstDrawn = std::min(firstDrawn, g), endDrawn = g + 1;
     }
-    if (firstDrawn < endDrawn)
-        Widen(drawn, 16 * static_cast<int>(firstDrawn), std::min(s.width, 16 * static_cast<int>(endDrawn)));
+    WidenByGroups(s, firstDrawn, endDrawn, drawn);
 }
 
 // One output row from the sums of its two source rows, as MixRowSsse3 makes it.
